@@ -1,0 +1,248 @@
+#include "host/script/heap.h"
+
+#include <sys/mman.h>
+
+#include <cstring>
+#include <new>
+
+#include "host/script/symlist.h"
+#include "host/script/value_internal.h"
+
+char* TvxArenaBase = nullptr;
+
+namespace tvx {
+namespace {
+
+// A gigabyte of address space, never committed until a runner uses a slot.
+// Slot 0 is never handed out, so offset 0 always means "none".
+constexpr uint32_t kSlots = 1024;
+
+std::once_flag g_arena_once;
+std::mutex g_slots_mutex;
+TvxHeap* g_slot_heap[kSlots];  // guarded by g_slots_mutex for writes
+
+struct BlockHeader {
+  uint32_t link;  // next free block, or the header's own offset when allocated
+  uint32_t size;  // payload bytes
+};
+
+struct PoolHead {
+  uint32_t first_free;
+  uint32_t total;
+};
+
+void ReserveArena() {
+  size_t bytes = size_t(kSlots) * kSlotSize;
+  void* p = mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (p != MAP_FAILED) TvxArenaBase = static_cast<char*>(p);
+}
+
+inline BlockHeader* Header(uint32_t offset) { return reinterpret_cast<BlockHeader*>(TvxArenaBase + offset); }
+inline PoolHead* Head(TvxHeap* heap) { return reinterpret_cast<PoolHead*>(heap->pool); }
+inline uint32_t RoundUp8(uint32_t n) { return (n + 7u) & ~7u; }
+
+}  // namespace
+
+TvxHeap* CurrentHeap() {
+  RunnerRec* r = TvxCurrentRunner();
+  return r ? r->heap : nullptr;
+}
+
+TvxHeap* HeapOf(const void* p) {
+  if (!TvxArenaBase || !p) return nullptr;
+  uintptr_t off = uintptr_t(static_cast<const char*>(p) - TvxArenaBase);
+  if (static_cast<const char*>(p) < TvxArenaBase || off >= uintptr_t(kSlots) * kSlotSize) return nullptr;
+  return g_slot_heap[off / kSlotSize];
+}
+
+void* HeapAlloc(TvxHeap* heap, uint32_t size, uint32_t limit) {
+  if (!heap || size > limit) return nullptr;
+  uint32_t want = RoundUp8(size);
+  std::lock_guard guard(heap->lock);
+  uint32_t* link = &Head(heap)->first_free;
+  for (uint32_t cur = *link; cur; link = &Header(cur)->link, cur = *link) {
+    BlockHeader* h = Header(cur);
+    if (h->size < want) continue;
+    if (h->size - want >= kBlockHeader) {
+      uint32_t rest = cur + kBlockHeader + want;
+      Header(rest)->link = h->link;
+      Header(rest)->size = h->size - want - kBlockHeader;
+      *link = rest;
+      h->size = want;
+    } else {
+      *link = h->link;
+    }
+    h->link = cur;
+    return TvxArenaBase + cur + kBlockHeader;
+  }
+  return nullptr;
+}
+
+static bool IsAllocatedBlock(TvxHeap* heap, const void* block, uint32_t* header_off) {
+  if (!heap || !block) return false;
+  uint32_t off = TvxOffset(block);
+  uint32_t pool_off = TvxOffset(heap->pool);
+  if (off < pool_off + sizeof(PoolHead) + kBlockHeader || off >= pool_off + kPoolSize || (off & 7u)) return false;
+  uint32_t hoff = off - kBlockHeader;
+  if (Header(hoff)->link != hoff) return false;
+  *header_off = hoff;
+  return true;
+}
+
+uint32_t HeapBlockSize(TvxHeap* heap, const void* block) {
+  uint32_t hoff;
+  return IsAllocatedBlock(heap, block, &hoff) ? Header(hoff)->size : 0;
+}
+
+void HeapFree(TvxHeap* heap, void* block) {
+  if (!heap) return;
+  std::lock_guard guard(heap->lock);
+  uint32_t hoff;
+  if (!IsAllocatedBlock(heap, block, &hoff)) return;
+  BlockHeader* h = Header(hoff);
+  // The free list is kept in address order: find the last free block below.
+  uint32_t prev = 0;
+  uint32_t* link = &Head(heap)->first_free;
+  while (*link && *link < hoff) {
+    prev = *link;
+    link = &Header(prev)->link;
+  }
+  h->link = *link;
+  *link = hoff;
+  if (h->link && hoff + kBlockHeader + h->size == h->link) {
+    BlockHeader* next = Header(h->link);
+    h->size += next->size + kBlockHeader;
+    h->link = next->link;
+  }
+  if (prev) {
+    BlockHeader* p = Header(prev);
+    if (prev + kBlockHeader + p->size == hoff) {
+      p->size += h->size + kBlockHeader;
+      p->link = h->link;
+    }
+  }
+}
+
+HeapStats HeapStatistics(TvxHeap* heap) {
+  HeapStats s{0, 0, 0};
+  std::lock_guard guard(heap->lock);
+  for (uint32_t cur = Head(heap)->first_free; cur; cur = Header(cur)->link) {
+    s.free_bytes += Header(cur)->size;
+    if (Header(cur)->size > s.largest_free) s.largest_free = Header(cur)->size;
+    ++s.free_blocks;
+  }
+  return s;
+}
+
+void* CountedAlloc(TvxHeap* heap, uint32_t size, uint32_t limit) {
+  if (size > limit - kBlockHeader) return nullptr;
+  auto* p = static_cast<char*>(HeapAlloc(heap, size + 8, limit));
+  if (!p) return nullptr;
+  std::memset(p, 0, 8);
+  return p + 8;
+}
+
+uint32_t& RefCount(void* payload) { return *reinterpret_cast<uint32_t*>(static_cast<char*>(payload) - 8); }
+
+static TvxHeap* NewHeap() {
+  std::call_once(g_arena_once, ReserveArena);
+  if (!TvxArenaBase) return nullptr;
+  std::lock_guard guard(g_slots_mutex);
+  for (uint32_t slot = 1; slot < kSlots; ++slot) {
+    if (g_slot_heap[slot]) continue;
+    char* pool = TvxArenaBase + size_t(slot) * kSlotSize;
+    if (mprotect(pool, kPoolSize, PROT_READ | PROT_WRITE) != 0) return nullptr;
+    auto* heap = new (std::nothrow) TvxHeap{};
+    if (!heap) {
+      mprotect(pool, kPoolSize, PROT_NONE);
+      return nullptr;
+    }
+    heap->pool = pool;
+    heap->slot = slot;
+    auto* head = reinterpret_cast<PoolHead*>(pool);
+    uint32_t first = TvxOffset(pool) + sizeof(PoolHead);
+    head->first_free = first;
+    head->total = kPoolSize - sizeof(PoolHead);
+    Header(first)->link = 0;
+    Header(first)->size = head->total - kBlockHeader;
+    g_slot_heap[slot] = heap;
+    return heap;
+  }
+  return nullptr;
+}
+
+static void DeleteHeap(TvxHeap* heap) {
+  std::lock_guard guard(g_slots_mutex);
+  // Returning the pages keeps the next pool zero-filled; the slot stays
+  // inaccessible until reused, so a stale address faults instead of reading.
+  madvise(heap->pool, kPoolSize, MADV_DONTNEED);
+  mprotect(heap->pool, kPoolSize, PROT_NONE);
+  g_slot_heap[heap->slot] = nullptr;
+  delete heap;
+}
+
+}  // namespace tvx
+
+using namespace tvx;
+
+extern "C" {
+
+void* ChMalloc(uint32_t size) { return HeapAlloc(CurrentHeap(), size); }
+
+void* ChAlloc(uint32_t size) {
+  void* p = ChMalloc(size);
+  if (p) std::memset(p, 0, size);
+  return p;
+}
+
+void* ChCalloc(uint32_t count, uint32_t size) {
+  uint64_t total = uint64_t(count & 0xFFFFu) * size;
+  return total > TVX_CHMALLOC_MAX ? nullptr : ChAlloc(uint32_t(total));
+}
+
+void* ChRealloc(void* block, uint32_t size) {
+  TvxHeap* heap = block ? HeapOf(block) : CurrentHeap();
+  if (!block) return HeapAlloc(heap, size);
+  uint32_t old_size = HeapBlockSize(heap, block);
+  void* fresh = HeapAlloc(heap, size);
+  if (!fresh) return nullptr;
+  std::memcpy(fresh, block, old_size < size ? old_size : size);
+  HeapFree(heap, block);
+  return fresh;
+}
+
+void ChFree(void* block) { HeapFree(HeapOf(block), block); }
+
+void* ChCountedAlloc(uint32_t size) { return CountedAlloc(CurrentHeap(), size); }
+
+void* ChHeapInit(RunnerRec* runner) {
+  TvxHeap* heap = NewHeap();
+  if (!heap) return nullptr;
+  runner->heap = heap;
+  runner->libraries = SymListNew(heap);
+  runner->globals = runner->libraries ? SymListNew(heap) : nullptr;
+  if (!runner->globals) {
+    runner->heap = nullptr;
+    runner->libraries = nullptr;
+    DeleteHeap(heap);
+    return nullptr;
+  }
+  return heap->pool;
+}
+
+void ChHeapDestroy(RunnerRec* runner) {
+  TvxHeap* heap = runner->heap;
+  if (!heap) return;
+  // Globals first, so objects die while their libraries are still loaded;
+  // then whatever a cycle kept alive; the libraries last.
+  SymListFree(runner->globals);
+  runner->globals = nullptr;
+  SweepLiveObjects(heap);
+  SymListFree(runner->libraries);
+  runner->libraries = nullptr;
+  CloseHeapModules(heap);
+  runner->heap = nullptr;
+  DeleteHeap(heap);
+}
+
+}  // extern "C"

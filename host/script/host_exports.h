@@ -1,0 +1,41 @@
+// The host's export table: every native a script may bind by name with
+// callin. Each module lists its natives in a table of its own and registers
+// it with TVX_HOST_EXPORTS; binding looks only here, never at the process's
+// symbols.
+#pragma once
+#include <cstddef>
+
+#include "tarvix/native.h"
+
+namespace tvx {
+
+struct HostExport {
+  const char* name;
+  TvxAnyFn address;
+};
+
+// Class-initialisation hooks: called with the class record when a script class
+// of that name has been compiled; a zero result refuses the class.
+using ClassHook = int (*)(ClassRec* cls);
+struct ClassHookEntry {
+  const char* name;
+  ClassHook hook;
+};
+
+void RegisterHostExports(const HostExport* table, size_t count);
+void RegisterClassHooks(const ClassHookEntry* table, size_t count);
+ClassHook FindClassHook(const char* name);
+
+struct HostExportRegistrar {
+  template <size_t N>
+  explicit HostExportRegistrar(const HostExport (&table)[N]) { RegisterHostExports(table, N); }
+};
+
+struct ClassHookRegistrar {
+  template <size_t N>
+  explicit ClassHookRegistrar(const ClassHookEntry (&table)[N]) { RegisterClassHooks(table, N); }
+};
+
+#define TVX_NATIVE(fn) ::tvx::HostExport{#fn, reinterpret_cast<TvxAnyFn>(&fn)}
+
+}  // namespace tvx

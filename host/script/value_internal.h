@@ -1,0 +1,58 @@
+// Inline fast paths for values, shared by the interpreter and the natives.
+#pragma once
+#include "host/script/heap.h"
+#include "tarvix/value.h"
+
+namespace tvx {
+
+// Releases a reference; destroys the block when it was the last one.
+void ReleaseBlock(uint16_t type, uint32_t offset);
+
+inline void Retain(const Evalue& v) {
+  if (v.type & EV_COUNTED) ++RefCount(TvxPtr(v.p.u));
+}
+
+inline void Release(const Evalue& v) {
+  if (v.type & EV_COUNTED) {
+    uint32_t& count = RefCount(TvxPtr(v.p.u));
+    if (count > 1) --count;
+    else ReleaseBlock(v.type, v.p.u);
+  }
+}
+
+// dst := src with reference counts moved.
+inline void Assign(Evalue* dst, const Evalue& src) {
+  if (!((dst->type | src.type) & EV_COUNTED)) {
+    *dst = src;
+    return;
+  }
+  Evalue old = *dst;
+  Retain(src);
+  *dst = src;
+  Release(old);
+}
+
+inline void SetNil(Evalue* v) {
+  Evalue old = *v;
+  *v = Evalue{};
+  Release(old);
+}
+
+inline Evalue Make(uint16_t type, uint32_t payload) {
+  Evalue v{};
+  v.type = type;
+  v.p.u = payload;
+  return v;
+}
+
+inline ObjectRec* AsObject(const Evalue& v) { return static_cast<ObjectRec*>(TvxPtr(v.p.u)); }
+inline ClassRec* AsClass(const Evalue& v) { return static_cast<ClassRec*>(TvxPtr(v.p.u)); }
+inline VectorRec* AsVector(const Evalue& v) { return static_cast<VectorRec*>(TvxPtr(v.p.u)); }
+inline char* AsString(const Evalue& v) { return static_cast<char*>(TvxPtr(v.p.u)); }
+
+// Objects still alive when their heap ends: destroy their native data.
+void SweepLiveObjects(TvxHeap* heap);
+// Unloads every module the heap opened that is still loaded.
+void CloseHeapModules(TvxHeap* heap);
+
+}  // namespace tvx

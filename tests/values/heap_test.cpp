@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "host/script/heap.h"
+#include "tests/support/runner_fixture.h"
+
+namespace tvx {
+namespace {
+
+using HeapTest = test::RunnerFixture;
+
+TEST_F(HeapTest, RequestLimit) {
+  void* at_limit = ChMalloc(65504);
+  EXPECT_NE(at_limit, nullptr);
+  EXPECT_EQ(ChMalloc(65505), nullptr);
+  ChFree(at_limit);
+}
+
+TEST_F(HeapTest, SizesRoundUpAndAlign) {
+  void* p = ChMalloc(3);
+  ASSERT_NE(p, nullptr);
+  // Rounded to 8 so every payload is aligned for 64-bit records.
+  EXPECT_EQ(HeapBlockSize(runner_.heap, p), 8u);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 8, 0u);
+  ChFree(p);
+}
+
+TEST_F(HeapTest, AdjacentBlocksMergeInAnyOrder) {
+  const int orders[][3] = {{0, 1, 2}, {2, 1, 0}, {1, 0, 2}, {0, 2, 1}, {2, 0, 1}, {1, 2, 0}};
+  for (const auto& order : orders) {
+    SCOPED_TRACE(testing::Message() << order[0] << order[1] << order[2]);
+    HeapStats before = HeapStatistics(runner_.heap);
+    void* b[3] = {ChMalloc(1000), ChMalloc(1000), ChMalloc(1000)};
+    for (int k : order) ChFree(b[k]);
+    HeapStats after = HeapStatistics(runner_.heap);
+    EXPECT_EQ(after.free_blocks, before.free_blocks);
+    EXPECT_EQ(after.free_bytes, before.free_bytes);
+  }
+}
+
+TEST_F(HeapTest, FreedNeighboursServeTheirCombinedSize) {
+  void* a = ChMalloc(30000);
+  void* b = ChMalloc(30000);
+  void* fence = ChMalloc(8);
+  ASSERT_TRUE(a && b && fence);
+  // Fill the rest so that only the merged hole can serve the request.
+  std::vector<void*> rest;
+  while (void* p = ChMalloc(60000)) rest.push_back(p);
+  while (void* p = ChMalloc(512)) rest.push_back(p);
+  EXPECT_EQ(ChMalloc(60008), nullptr);
+  ChFree(b);
+  ChFree(a);
+  void* merged = ChMalloc(60008);
+  EXPECT_EQ(merged, a);
+}
+
+TEST_F(HeapTest, ForeignAndDoubleFreesAreIgnored) {
+  void* p = ChMalloc(64);
+  int on_stack = 0;
+  ChFree(&on_stack);
+  ChFree(static_cast<char*>(p) + 8);
+  ChFree(p);
+  HeapStats once = HeapStatistics(runner_.heap);
+  ChFree(p);
+  HeapStats twice = HeapStatistics(runner_.heap);
+  EXPECT_EQ(once.free_bytes, twice.free_bytes);
+}
+
+TEST_F(HeapTest, PoolIsAboutOneMegabyte) {
+  size_t total = 0;
+  while (ChMalloc(65504)) total += 65504;
+  EXPECT_GT(total, 900000u);
+  EXPECT_LT(total, 1048576u);
+}
+
+TEST_F(HeapTest, ReallocKeepsContentsOrLeavesTheBlock) {
+  auto* p = static_cast<char*>(ChMalloc(16));
+  std::strcpy(p, "fifteen chars!!");
+  auto* q = static_cast<char*>(ChRealloc(p, 4000));
+  ASSERT_NE(q, nullptr);
+  EXPECT_STREQ(q, "fifteen chars!!");
+  EXPECT_EQ(ChRealloc(q, 70000), nullptr);
+  EXPECT_STREQ(q, "fifteen chars!!");
+}
+
+TEST_F(HeapTest, CallocRefusesOversizedProducts) {
+  EXPECT_EQ(ChCalloc(8189, 8), nullptr);  // 65512 bytes
+  auto* p = static_cast<uint8_t*>(ChCalloc(8188, 8));
+  ASSERT_NE(p, nullptr);
+  for (int k = 0; k < 8188 * 8; ++k) ASSERT_EQ(p[k], 0);
+}
+
+}  // namespace
+}  // namespace tvx
