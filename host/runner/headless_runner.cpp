@@ -4,8 +4,7 @@
 #include <cstring>
 #include <thread>
 
-#include "tarvix/types.h"
-extern "C" int ScriptCompile(TvxWindow runner_window);
+#include "host/script/compile.h"
 #include "host/script/heap.h"
 #include "host/script/interpreter.h"
 #include "host/script/path_resolve.h"

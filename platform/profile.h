@@ -1,0 +1,44 @@
+// Private-profile (INI) files as Windows reads and writes them:
+// - names compare without regard to case; values are trimmed of blanks and
+//   of one pair of matching quotes; a missing value gives the default, with
+//   its trailing blanks removed;
+// - a null section lists the section names, a null key the section's key
+//   names, each ending in '\0', the list in a second '\0'; a list that does
+//   not fit is cut and ends in two '\0' (the result is then size - 2), a
+//   value that does not fit is cut (the result is then size - 1);
+// - writing a null key deletes the section, a null value the key;
+// - a file name without a directory lives in the profile directory;
+//   backslashes in paths are read as slashes.
+// Every write rewrites the file atomically under a lock of its own, so
+// writers in this process never lose each other's updates. Line breaks in
+// a written value become blanks, and names that would not read back as
+// written (a key with '=' or starting with ';', a section with ']', any
+// line break) are refused.
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/ini_file.h"
+#include "tarvix/wintypes.h"
+
+namespace tvx::plat {
+
+void SetProfileDirectory(const std::filesystem::path& dir);
+std::filesystem::path ProfilePath(const char* file);
+
+DWORD GetPrivateProfileString(const char* section, const char* key, const char* fallback,
+                              char* buffer, DWORD size, const char* file);
+// The value's integer: optional sign, then decimal digits or a 0x, 0o or
+// 0b prefix; reading stops at the first other character ("12ab" is 12,
+// "ab" is 0). An absent or empty value gives the default.
+UINT GetPrivateProfileInt(const char* section, const char* key, int fallback, const char* file);
+BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
+                               const char* file);
+
+// For C++ callers: the file read under its lock (empty when missing), and a
+// read-change-write of it; `change` returns false to leave the file alone.
+IniDocument LoadProfile(const std::filesystem::path& file);
+bool UpdateProfile(const std::filesystem::path& file, const std::function<bool(IniDocument&)>& change);
+
+}  // namespace tvx::plat

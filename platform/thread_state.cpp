@@ -1,0 +1,79 @@
+#include "platform/thread_state.h"
+
+#include <unordered_map>
+
+#include "platform/window_internal.h"
+
+namespace tvx::plat {
+
+namespace {
+std::mutex g_registry_mutex;
+std::unordered_map<DWORD, std::shared_ptr<ThreadState>> g_registry;  // guarded
+std::atomic<DWORD> g_next_id{1};
+
+// Unregisters the thread's state when the thread ends.
+struct Holder {
+  std::shared_ptr<ThreadState> state;
+  ~Holder() {
+    if (state) ReleaseCurrentThread();
+  }
+};
+thread_local Holder t_holder;
+
+void Register(const std::shared_ptr<ThreadState>& s) {
+  std::lock_guard lock(g_registry_mutex);
+  g_registry[s->id] = s;
+}
+}  // namespace
+
+bool SentMessage::Complete(LRESULT value) {
+  if (done.load(std::memory_order_acquire)) return false;
+  result = value;
+  done.store(true, std::memory_order_release);
+  if (sender) sender->waiter.Kick();
+  return true;
+}
+
+std::shared_ptr<ThreadState> NewThreadState() {
+  auto s = std::make_shared<ThreadState>(g_next_id.fetch_add(1));
+  Register(s);
+  return s;
+}
+
+void AdoptThreadState(std::shared_ptr<ThreadState> state) { t_holder.state = std::move(state); }
+
+std::shared_ptr<ThreadState> CurrentShared() {
+  if (!t_holder.state) t_holder.state = NewThreadState();
+  return t_holder.state;
+}
+
+ThreadState& Current() {
+  if (!t_holder.state) t_holder.state = NewThreadState();
+  return *t_holder.state;
+}
+
+std::shared_ptr<ThreadState> FindThread(DWORD thread_id) {
+  std::lock_guard lock(g_registry_mutex);
+  auto it = g_registry.find(thread_id);
+  return it == g_registry.end() ? nullptr : it->second;
+}
+
+void ReleaseCurrentThread() {
+  std::shared_ptr<ThreadState> s = std::move(t_holder.state);
+  if (!s) return;
+  std::deque<std::shared_ptr<SentMessage>> pending;
+  {
+    std::lock_guard lock(s->mutex);
+    s->closed = true;
+    pending.swap(s->sent);
+    s->posted.clear();
+    s->timers.clear();
+  }
+  DropThreadWindows(s->id);
+  // A sender must not wait for a thread that is gone.
+  for (auto& m : pending) m->Complete(0);
+  std::lock_guard lock(g_registry_mutex);
+  g_registry.erase(s->id);
+}
+
+}  // namespace tvx::plat

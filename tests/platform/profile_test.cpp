@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/atomic_file.h"
+#include "platform/profile.h"
+#include "platform/registry.h"
+#include "platform/thread.h"
+#include "platform/wait.h"
+
+namespace tvx::plat {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ProfileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "tvx_profile_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    SetProfileDirectory(dir_);
+  }
+  void TearDown() override {
+    SetProfileDirectory({});
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  std::string PathOf(const char* name) { return (dir_ / name).string(); }
+  void WriteFile(const char* name, const std::string& text) {
+    ASSERT_TRUE(ReplaceFileAtomically(dir_ / name, text));
+  }
+  std::string ReadFile(const char* name) { return ReadWholeFile(dir_ / name).value_or("<missing>"); }
+  std::string Get(const char* section, const char* key, const char* fallback = "dflt", DWORD size = 64,
+                  DWORD* result = nullptr) {
+    std::vector<char> buf(size + 1, '#');
+    DWORD n = GetPrivateProfileString(section, key, fallback, buf.data(), size, "test.ini");
+    if (result) *result = n;
+    // Lists hold '\0' inside: keep the chars up to the result, plus the
+    // terminators the result leaves out.
+    bool list = !section || !key;
+    return std::string(buf.data(), list ? n + 1 : n);
+  }
+
+  fs::path dir_;
+};
+
+const char* const kSample =
+    "; settings\n"
+    "orphan=before any section\n"
+    "[Tarvix]\n"
+    "ScriptDir = c:\\scripts\\ \n"
+    "  TabStops=12\n"
+    "Quoted=\"  spaced  \"\n"
+    "Single='x'\n"
+    "Half=\"open\n"
+    "Empty=\n"
+    "NoEquals line\n"
+    "=novalue\n"
+    ";Comment=1\n"
+    "\n"
+    "[tarvix]\n"
+    "ScriptDir=second\n"
+    "Extra=only in the second\n"
+    "[DEBUG]\n"
+    "AutoRunSuppress=1\n"
+    "Negative=-5\n"
+    "Hex=0x1F\n"
+    "Tail=12ab\n"
+    "Word=ab\n"
+    "QuotedNumber=\"42\"\n"
+    "[broken\n"
+    "Stray=belongs to DEBUG\n"
+    "[Empty Section]\n";
+
+TEST_F(ProfileTest, ReadsValuesAsWindowsDoes) {
+  WriteFile("test.ini", kSample);
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* fallback;
+    DWORD size;
+    std::string expected;
+  } cases[] = {
+      {"TARVIX", "scriptdir", "dflt", 64, "c:\\scripts\\"},
+      {"Tarvix", "TabStops", "dflt", 64, "12"},
+      {"Tarvix", "Quoted", "dflt", 64, "  spaced  "},
+      {"Tarvix", "Single", "dflt", 64, "x"},
+      {"Tarvix", "Half", "dflt", 64, "\"open"},
+      {"Tarvix", "Empty", "dflt", 64, ""},  // present and empty: no default
+      {"Tarvix", "Missing", "dflt  ", 64, "dflt"},
+      {"Tarvix", "Missing", nullptr, 64, ""},
+      {"Nowhere", "ScriptDir", "dflt", 64, "dflt"},
+      {"Tarvix", "NoEquals line", "dflt", 64, "dflt"},
+      {"Tarvix", "orphan", "dflt", 64, "dflt"},
+      {"Tarvix", ";Comment", "dflt", 64, "dflt"},
+      {"Tarvix", "Extra", "dflt", 64, "dflt"},  // the first section of a name wins
+      {"debug", "AutoRunSuppress", "dflt", 64, "1"},
+      {"DEBUG", "Stray", "dflt", 64, "belongs to DEBUG"},
+      {"Tarvix", "ScriptDir", "dflt", 4, "c:\\"},  // cut to the buffer
+      {"Tarvix", "ScriptDir", "dflt", 12, "c:\\scripts\\"},  // just fits
+      {"Tarvix", "ScriptDir", "dflt", 11, "c:\\scripts"},  // one short
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.section) + "/" + c.key + " size " + std::to_string(c.size));
+    DWORD n = 0;
+    EXPECT_EQ(Get(c.section, c.key, c.fallback, c.size, &n), c.expected);
+    EXPECT_EQ(n, c.expected.size());
+  }
+}
+
+TEST_F(ProfileTest, ListsSectionsAndKeys) {
+  WriteFile("test.ini", kSample);
+  using namespace std::string_literals;
+  struct Case {
+    const char* section;
+    DWORD size;
+    std::string expected;  // with the final terminator
+  } cases[] = {
+      {nullptr, 64, "Tarvix\0DEBUG\0Empty Section\0\0"s},
+      {nullptr, 9, "Tarvix\0\0"s},  // cut: ends in two terminators, result size - 2
+      {"tarvix", 64, "ScriptDir\0TabStops\0Quoted\0Single\0Half\0Empty\0\0"s},
+      {"Empty Section", 64, "\0"s},
+      {"Nowhere", 64, "\0"s},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.section ? c.section : "(sections)");
+    DWORD n = 0;
+    EXPECT_EQ(Get(c.section, nullptr, "dflt", c.size, &n), c.expected);
+    EXPECT_EQ(n, c.expected.size() - 1);
+  }
+}
+
+TEST_F(ProfileTest, ReadsIntegers) {
+  WriteFile("test.ini", kSample);
+  struct Case {
+    const char* section;
+    const char* key;
+    int expected;
+  } cases[] = {
+      {"Tarvix", "TabStops", 12}, {"DEBUG", "Negative", -5},  {"DEBUG", "Hex", 31},
+      {"DEBUG", "Tail", 12},      {"DEBUG", "Word", 0},       {"DEBUG", "QuotedNumber", 42},
+      {"Tarvix", "Empty", 77},    {"Tarvix", "Missing", 77},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(static_cast<int>(GetPrivateProfileInt(c.section, c.key, 77, "test.ini")), c.expected);
+  }
+}
+
+TEST_F(ProfileTest, WritesKeepTheRestOfTheFile) {
+  WriteFile("test.ini", "; keep me\n[Tarvix]\nScriptDir=old\nTabStops=4\n\n[WINDOW]\ncx=1024\n");
+  EXPECT_TRUE(WritePrivateProfileString("tarvix", "SCRIPTDIR", "  new", "test.ini"));
+  EXPECT_TRUE(WritePrivateProfileString("Tarvix", "SetsDir", "sets", "test.ini"));
+  EXPECT_TRUE(WritePrivateProfileString("EditorState", "Window0", "a.exp", "test.ini"));
+  EXPECT_EQ(ReadFile("test.ini"),
+            "; keep me\n[Tarvix]\nScriptDir=new\nTabStops=4\nSetsDir=sets\n\n[WINDOW]\ncx=1024\n"
+            "[EditorState]\nWindow0=a.exp\n");
+  EXPECT_TRUE(WritePrivateProfileString("Tarvix", "TabStops", nullptr, "test.ini"));
+  EXPECT_TRUE(WritePrivateProfileString("window", nullptr, nullptr, "test.ini"));
+  EXPECT_EQ(ReadFile("test.ini"), "; keep me\n[Tarvix]\nScriptDir=new\nSetsDir=sets\n\n[EditorState]\nWindow0=a.exp\n");
+  // Deleting what is not there changes nothing and is no error.
+  EXPECT_TRUE(WritePrivateProfileString("Nowhere", nullptr, nullptr, "test.ini"));
+  EXPECT_TRUE(WritePrivateProfileString("Tarvix", "Nothing", nullptr, "test.ini"));
+  EXPECT_EQ(Get("Tarvix", "ScriptDir"), "new");
+}
+
+TEST_F(ProfileTest, CreatesTheFileAndKeepsCrLf) {
+  EXPECT_TRUE(WritePrivateProfileString("A", "k", "v", "new.ini"));
+  EXPECT_EQ(ReadFile("new.ini"), "[A]\nk=v\n");
+  WriteFile("crlf.ini", "[A]\r\nk=v\r\n");
+  EXPECT_TRUE(WritePrivateProfileString("A", "j", "w", "crlf.ini"));
+  EXPECT_EQ(ReadFile("crlf.ini"), "[A]\r\nk=v\r\nj=w\r\n");
+  char buf[8];
+  EXPECT_EQ(GetPrivateProfileString("A", "k", "", buf, sizeof buf, "crlf.ini"), 1u);
+  EXPECT_STREQ(buf, "v");
+}
+
+TEST_F(ProfileTest, RefusesNamesThatWouldNotReadBack) {
+  struct Case {
+    const char* section;
+    const char* key;
+  } cases[] = {{nullptr, "k"}, {"A]B", "k"}, {"A\nB", "k"}, {"A", "k=v"}, {"A", "k\n"}, {"A", ";k"}, {"A", " "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.section ? c.section : "(null)") + "/" + c.key);
+    EXPECT_FALSE(WritePrivateProfileString(c.section, c.key, "v", "test.ini"));
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "test.ini"));
+  // A line break in a value cannot start a new line in the file.
+  EXPECT_TRUE(WritePrivateProfileString("A", "k", "x\n[B]\nj=1", "test.ini"));
+  EXPECT_EQ(Get("A", "k"), "x [B] j=1");
+  EXPECT_EQ(Get("B", "j"), "dflt");
+}
+
+TEST_F(ProfileTest, MalformedFilesReadWhatTheyCan) {
+  std::string junk("[A]\nk=1\n\0\0garbage\xff\xfe\n[\n]]]\n==\n[A\n", 34);
+  junk += std::string(100000, 'x') + "\n[B]\nk=2";
+  WriteFile("test.ini", junk);
+  EXPECT_EQ(Get("A", "k"), "1");
+  EXPECT_EQ(Get("B", "k"), "2");
+  EXPECT_TRUE(WritePrivateProfileString("B", "j", "3", "test.ini"));
+  EXPECT_EQ(Get("B", "j"), "3");
+  EXPECT_EQ(ReadFile("test.ini").size(), junk.size() + 4);  // "\nj=3"; still no final newline
+}
+
+TEST_F(ProfileTest, PathsWithBackslashesAndRelativeNames) {
+  fs::create_directory(dir_ / "sets");
+  std::string inside = (dir_ / "sets").string() + "\\x.set";
+  EXPECT_TRUE(WritePrivateProfileString("S", "k", "v", inside.c_str()));
+  EXPECT_TRUE(fs::exists(dir_ / "sets" / "x.set"));
+  EXPECT_EQ(ProfilePath("KORVEL.INI"), dir_ / "KORVEL.INI");
+}
+
+// A write that fails half-way (here: the file size limit, as a full disk
+// would) leaves the old file whole and no temporary file behind.
+TEST_F(ProfileTest, FailedRewriteLeavesTheOldFile) {
+  const std::string old = "[A]\nk=old\n";
+  WriteFile("test.ini", old);
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto previous_handler = signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  BOOL ok = WritePrivateProfileString("A", "k", std::string(500, 'n').c_str(), "test.ini");
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, previous_handler);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(ReadFile("test.ini"), old);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+TEST_F(ProfileTest, ConcurrentWritersLoseNothing) {
+  constexpr int kThreads = 4, kKeys = 20;
+  std::string file = PathOf("shared.ini");
+  std::vector<UniqueHandle> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back(CreateThread(
+        [t, file]() -> DWORD {
+          for (int k = 0; k < kKeys; ++k) {
+            std::string key = "k" + std::to_string(t) + "_" + std::to_string(k);
+            if (!WritePrivateProfileString(t % 2 ? "Odd" : "Even", key.c_str(), "v", file.c_str())) return 1;
+          }
+          return 0;
+        },
+        0, nullptr));
+  for (auto& t : threads) ASSERT_EQ(WaitForSingleObject(t.get(), INFINITE), WAIT_OBJECT_0);
+  IniDocument doc = LoadProfile(file);
+  EXPECT_EQ(doc.KeyNames("Even")->size() + doc.KeyNames("Odd")->size(), size_t{kThreads * kKeys});
+}
+
+TEST_F(ProfileTest, RegistryKeysAndValues) {
+  SetRegistryFile(dir_ / "registry.ini");
+  const char* key = "HKEY_CURRENT_USER\\Software\\Korvel Instruments\\Korvel Tarvix\\Paths";
+  bool created = false;
+  EXPECT_TRUE(RegCreateKey(key, &created));
+  EXPECT_TRUE(created);
+  EXPECT_TRUE(RegCreateKey("hkey_current_user\\software\\korvel instruments\\korvel tarvix\\paths", &created));
+  EXPECT_FALSE(created);
+  EXPECT_FALSE(RegQueryString(key, "DataDir"));
+  EXPECT_TRUE(RegSetString(key, "DataDir", " c:\\My Korvel Data\\ "));
+  EXPECT_EQ(RegQueryString(key, "datadir"), " c:\\My Korvel Data\\ ");
+  EXPECT_TRUE(RegSetString(key, "", "default"));
+  EXPECT_EQ(RegQueryString(key, ""), "default");
+  EXPECT_FALSE(RegSetString(key, "a=b", "x"));
+  EXPECT_TRUE(RegDeleteValue(key, "DataDir"));
+  EXPECT_FALSE(RegDeleteValue(key, "DataDir"));
+  EXPECT_TRUE(RegKeyExists(key));
+  EXPECT_FALSE(RegKeyExists("HKEY_CURRENT_USER\\Other"));
+  SetRegistryFile("registry.ini");
+}
+
+}  // namespace
+}  // namespace tvx::plat
