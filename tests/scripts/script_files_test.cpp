@@ -101,5 +101,27 @@ std::string TestName(const ::testing::TestParamInfo<std::string>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ScriptFile, ::testing::ValuesIn(ScriptFiles()), TestName);
 
+// The shipped examples must keep running cleanly.
+std::vector<std::string> ExampleFiles() {
+  std::vector<std::string> files;
+  for (const auto& e : fs::directory_iterator(fs::path(TVX_SOURCE_DIR) / "scripts" / "examples"))
+    if (e.path().extension() == ".exp") files.push_back(e.path().filename().string());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+class ExampleScript : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ExampleScript, RunsCleanly) {
+  fs::path script = fs::path(TVX_SOURCE_DIR) / "scripts" / "examples" / GetParam();
+  test::ProcessResult r = test::RunProcess({std::string(TVX_BIN_DIR) + "/tarvix", "run", script.string()});
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(r.out, "");
+  EXPECT_EQ(r.status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, ExampleScript, ::testing::ValuesIn(ExampleFiles()), TestName);
+
 }  // namespace
 }  // namespace tvx
