@@ -142,8 +142,6 @@ void* CountedAlloc(TvxHeap* heap, uint32_t size, uint32_t limit) {
   return p + 8;
 }
 
-uint32_t& RefCount(void* payload) { return *reinterpret_cast<uint32_t*>(static_cast<char*>(payload) - 8); }
-
 static TvxHeap* NewHeap() {
   std::call_once(g_arena_once, ReserveArena);
   if (!TvxArenaBase) return nullptr;

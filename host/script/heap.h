@@ -49,7 +49,7 @@ HeapStats HeapStatistics(TvxHeap* heap);
 
 // Counted blocks: an 8-byte header (the reference count) before the payload.
 void* CountedAlloc(TvxHeap* heap, uint32_t size, uint32_t limit = TVX_CHMALLOC_MAX);
-uint32_t& RefCount(void* payload);
+inline uint32_t& RefCount(void* payload) { return *reinterpret_cast<uint32_t*>(static_cast<char*>(payload) - 8); }
 
 }  // namespace tvx
 

@@ -17,6 +17,7 @@
 #include "host/script/opcodes.h"
 #include "host/script/symlist.h"
 #include "host/script/value_internal.h"
+#include "tarvix/fptrap.h"
 #include "tarvix/native.h"
 
 extern "C" int CompareReal(float a, float b);
@@ -195,8 +196,22 @@ struct SendCache {
   }
 };
 
-// NILs every element from top up to end (excluded).
+// NILs every element from top up to end (excluded). Most ranges hold no
+// counted value (frame words, numbers): one pass finds out, one store clears.
 inline void ClearRange(Evalue* top, Evalue* end) {
+  // Whole elements are or-ed together (it vectorises): the type sits in the
+  // low 16 bits and the pad is always 0, so only a type can set the counted
+  // bit of the low word.
+  uint64_t any = 0;
+  for (const Evalue* e = top; e < end; ++e) {
+    uint64_t word;
+    std::memcpy(&word, e, sizeof word);
+    any |= word;
+  }
+  if (!(any & EV_COUNTED)) {
+    for (Evalue* e = top; e < end; ++e) *e = Evalue{};
+    return;
+  }
   for (Evalue* e = top; e < end; ++e) {
     if (e->type & EV_COUNTED) SetNil(e);
     else *e = Evalue{};
@@ -241,6 +256,7 @@ static int Execute(InterpRec* ip, SymList* globals, const int32_t* abort_flag) {
   const uint8_t* base = ip->code_base;
   const uint8_t* pc = ip->pc;
   Evalue* const entry_fp = fp;
+  char* const arena = TvxArenaBase;
   int op = 0;
 
   // Built once per run: every slot not named in the opcode list is invalid.
@@ -265,14 +281,65 @@ static int Execute(InterpRec* ip, SymList* globals, const int32_t* abort_flag) {
     ++top;                                   \
   } while (0)
 
-#define DISPATCH()                                                          \
-  do {                                                                      \
+// Offsets in frame words and operands are never 0 here: no null check.
+#define PTR(T, offset) reinterpret_cast<T*>(arena + (offset))
+#define OFF(p) uint32_t(reinterpret_cast<const char*>(p) - arena)
+#define DISPATCH()      \
+  do {                  \
+    op = *pc++;         \
+    goto* jump[op];     \
+  } while (0)
+// The abort flag is read before every call and send and before every
+// backward jump. Between those points the script can only compute into its
+// own variables, which nobody sees once it is aborted, and an error raised
+// there yields to a pending abort (see RunError); so the run ends exactly as
+// if the flag were read before every instruction.
+#define CHECK_ABORT()                                                     \
+  do {                                                                    \
     if (__builtin_expect(__atomic_load_n(abort_flag, __ATOMIC_RELAXED), 0)) \
-      goto aborted;                                                         \
-    op = *pc++;                                                             \
-    goto* jump[op];                                                         \
+      goto aborted;                                                       \
+  } while (0)
+#define JUMP(target)                             \
+  do {                                           \
+    const uint8_t* to = (target);                \
+    if (to < pc) CHECK_ABORT();                  \
+    pc = to;                                     \
+  } while (0)
+// Pushes a call frame for block, whose result goes to slot and whose
+// argument 0 is at args; n arguments were given.
+#define ENTER(block, slot, args, n)                                          \
+  do {                                                                       \
+    int missing = int((block)->nparams) > (n) ? int((block)->nparams) - (n) : 0; \
+    ROOM(kFrameWords + missing);                                             \
+    top -= missing; /* missing arguments are NIL by the stack invariant */   \
+    Evalue* frame = top - kFrameWords;                                       \
+    frame[6] = Bits(OFF(fp));                                                \
+    frame[5] = Bits(OFF(slot));                                              \
+    frame[4] = Bits(OFF(ap));                                                \
+    frame[3] = Bits(OFF(pc));                                                \
+    frame[2] = Bits(OFF(base));                                              \
+    frame[1] = Bits(ip->line);                                               \
+    frame[0] = Bits(ip->file_name);                                          \
+    fp = top = frame;                                                        \
+    ap = (args);                                                             \
+    base = pc = (block)->code;                                               \
+  } while (0)
+// Calls native number index with its result in slot; then the arguments go.
+#define CALL_NATIVE(index, slot, n, argv)                                \
+  do {                                                                   \
+    auto fn = reinterpret_cast<NativeFn>(TvxNativeAt(index));            \
+    SAVE();                                                              \
+    ip->call_slot = (slot);                                              \
+    ip->in_native = 1;                                                   \
+    FPTrapArm();                                                         \
+    fn((slot), (n), (argv));                                             \
+    ip->in_native = 0;                                                   \
+    FPTrapCheck();                                                       \
+    ClearRange(top, (slot));                                             \
+    top = (slot);                                                        \
   } while (0)
 
+  CHECK_ABORT();
   DISPATCH();
 
 op_NIL:
@@ -283,7 +350,8 @@ op_BRT:
     SAVE();
     OneTypeError(op, *top);
   }
-  pc = top->p.u == 1 ? base + Read32(pc) : pc + 4;
+  if (top->p.u == 1) JUMP(base + Read32(pc));
+  else pc += 4;
   DISPATCH();
 
 op_BRF:
@@ -291,16 +359,35 @@ op_BRF:
     SAVE();
     OneTypeError(op, *top);
   }
-  pc = top->p.u == 0 ? base + Read32(pc) : pc + 4;
+  if (top->p.u == 0) JUMP(base + Read32(pc));
+  else pc += 4;
   DISPATCH();
 
 op_BR:
-  pc = base + Read32(pc);
+  JUMP(base + Read32(pc));
   DISPATCH();
 
 op_PUSH:
   ROOM(1);
   --top;
+  // A push is nearly always followed by a load into the new, NIL, top: do
+  // the common loads here and save their dispatch.
+  if (*pc == uint8_t(Op::IMMED)) {
+    const Evalue& v = *PTR(const Evalue, Read32(pc + 1));
+    Retain(v);
+    *top = v;
+    pc += 5;
+  } else if (*pc == uint8_t(Op::ARG)) {
+    const Evalue& v = ap[-int(pc[1])];
+    Retain(v);
+    *top = v;
+    pc += 2;
+  } else if (*pc == uint8_t(Op::LOCAL)) {
+    const Evalue& v = fp[-int(pc[1]) - 1];
+    Retain(v);
+    *top = v;
+    pc += 2;
+  }
   DISPATCH();
 
 op_NOT:
@@ -408,13 +495,15 @@ op_RETURN: {
   }
   uint32_t file = fp[0].p.u;
   uint16_t line = uint16_t(fp[1].p.u);
-  const uint8_t* caller_base = static_cast<const uint8_t*>(TvxPtr(fp[2].p.u));
-  const uint8_t* caller_pc = static_cast<const uint8_t*>(TvxPtr(fp[3].p.u));
-  Evalue* caller_ap = static_cast<Evalue*>(TvxPtr(fp[4].p.u));
-  Evalue* result = static_cast<Evalue*>(TvxPtr(fp[5].p.u));
-  Evalue* caller_fp = static_cast<Evalue*>(TvxPtr(fp[6].p.u));
+  const uint8_t* caller_base = PTR(const uint8_t, fp[2].p.u);
+  const uint8_t* caller_pc = PTR(const uint8_t, fp[3].p.u);
+  Evalue* caller_ap = PTR(Evalue, fp[4].p.u);
+  Evalue* result = PTR(Evalue, fp[5].p.u);
+  Evalue* caller_fp = PTR(Evalue, fp[6].p.u);
   Assign(result, *top);
-  ClearRange(top, result);
+  ClearRange(top, fp);  // locals and the accumulator
+  std::memset(static_cast<void*>(fp), 0, kFrameWords * sizeof(Evalue));  // frame words hold BITS
+  ClearRange(fp + kFrameWords, result);  // the arguments
   top = result;
   ip->file_name = file;
   ip->line = line;
@@ -426,35 +515,18 @@ op_RETURN: {
 }
 
 op_CALL: {
+  CHECK_ABORT();
   int n = *pc++;
   Evalue* f = top + n;
   ip->class_name = nullptr;
   ip->selector = nullptr;
   if (f->type == EV_BYTECODE) {
-    const CodeBlock* block = Block(f->p.u);
-    int missing = int(block->nparams) > n ? int(block->nparams) - n : 0;
-    ROOM(kFrameWords + missing);
-    top -= missing;  // missing arguments are NIL by the stack invariant
-    Evalue* frame = top - kFrameWords;
-    frame[6] = Bits(TvxOffset(fp));
-    frame[5] = Bits(TvxOffset(f));
-    frame[4] = Bits(TvxOffset(ap));
-    frame[3] = Bits(TvxOffset(pc));
-    frame[2] = Bits(TvxOffset(base));
-    frame[1] = Bits(ip->line);
-    frame[0] = Bits(ip->file_name);
-    fp = top = frame;
-    ap = f - 1;
-    base = pc = block->code;
+    const CodeBlock* block = PTR(const CodeBlock, f->p.u);
+    ENTER(block, f, f - 1, n);
     DISPATCH();
   }
   if (f->type == EV_CODE) {
-    auto fn = reinterpret_cast<NativeFn>(TvxNativeAt(f->p.u));
-    SAVE();
-    ip->call_slot = f;
-    fn(f, n, f - 1);
-    ClearRange(top, f);
-    top = f;
+    CALL_NATIVE(f->p.u, f, n, f - 1);
     DISPATCH();
   }
   SAVE();
@@ -462,6 +534,7 @@ op_CALL: {
 }
 
 op_SEND: {
+  CHECK_ABORT();
   int n = *pc++;
   Evalue* receiver = top + n + 1;
   const Evalue* selector = top + n;
@@ -486,30 +559,12 @@ op_SEND: {
     RunError("Not an instance function");
   }
   if (method->type == EV_BYTECODE) {
-    const CodeBlock* block = Block(method->p.u);
-    int missing = int(block->nparams) > n ? int(block->nparams) - n : 0;
-    ROOM(kFrameWords + missing);
-    top -= missing;
-    Evalue* frame = top - kFrameWords;
-    frame[6] = Bits(TvxOffset(fp));
-    frame[5] = Bits(TvxOffset(receiver));
-    frame[4] = Bits(TvxOffset(ap));
-    frame[3] = Bits(TvxOffset(pc));
-    frame[2] = Bits(TvxOffset(base));
-    frame[1] = Bits(ip->line);
-    frame[0] = Bits(ip->file_name);
-    fp = top = frame;
-    ap = self;
-    base = pc = block->code;
+    const CodeBlock* block = PTR(const CodeBlock, method->p.u);
+    ENTER(block, receiver, self, n);
     DISPATCH();
   }
   if (method->type == EV_CODE) {
-    auto fn = reinterpret_cast<NativeFn>(TvxNativeAt(method->p.u));
-    SAVE();
-    ip->call_slot = receiver;
-    fn(receiver, n, self);
-    ClearRange(top, receiver);
-    top = receiver;
+    CALL_NATIVE(method->p.u, receiver, n, self);
     DISPATCH();
   }
   SAVE();
@@ -533,7 +588,7 @@ op_LSET:
   DISPATCH();
 
 op_IMMED:
-  Assign(top, *static_cast<const Evalue*>(TvxPtr(Read32(pc))));
+  Assign(top, *PTR(const Evalue, Read32(pc)));
   pc += 4;
   DISPATCH();
 
@@ -625,7 +680,13 @@ finished:
 #undef SAVE
 #undef ROOM
 #undef POP
+#undef PTR
+#undef OFF
 #undef DISPATCH
+#undef CHECK_ABORT
+#undef JUMP
+#undef ENTER
+#undef CALL_NATIVE
 }
 
 }  // namespace tvx
@@ -645,8 +706,10 @@ int InterpRun(void) {
       ip->file_name = TvxOffset(path);
     }
   }
-  // Run-time errors and ExpAbort come back here; the result is already FALSE.
-  if (setjmp(ip->error_exit) != 0) return 2;
+  SetFPExceptionTrap(fpHandlerScript);
+  // Run-time errors and ExpAbort come back here with 1, an abort that
+  // overtook an error with 2; the result is already FALSE.
+  if (int code = setjmp(ip->error_exit); code != 0) return code == 1 ? 2 : 0;
 
   ip->stack = static_cast<Evalue*>(ChAlloc(TVX_STACK_SIZE * sizeof(Evalue)));
   if (!ip->stack) RunError("Unable to allocate stack with %d entries", TVX_STACK_SIZE);

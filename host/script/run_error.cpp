@@ -38,10 +38,16 @@ void Compose(InterpRec* ip, const char* caption_format, const char* format, va_l
   std::vsnprintf(ip->message + used, sizeof ip->message - size_t(used), format, args);
 }
 
-[[noreturn]] void LeaveRun(InterpRec* ip) {
+// 1: the run ended (error, ExpAbort); 2: it was aborted.
+[[noreturn]] void LeaveRun(InterpRec* ip, int code) {
   if (ip->result_slot) BoolSet(ip->result_slot, 0);
-  std::longjmp(ip->error_exit, 1);
+  std::longjmp(ip->error_exit, code);
 }
+
+// The interpreter reads the abort flag only where it matters; an error of
+// its own that it meets before noticing a pending abort yields to the abort,
+// as it would had the flag been read before the failing instruction.
+bool AbortOvertakes(InterpRec* ip) { return !ip->in_native && ip->runner && RunnerAborted(ip->runner); }
 
 [[noreturn]] void NoInterpreter(const char* message) {
   // A native raised an error outside any script thread: a defect of ours.
@@ -66,10 +72,14 @@ void RunError(const char* format, ...) {
     va_end(args);
     NoInterpreter(text);
   }
+  if (AbortOvertakes(ip)) {
+    va_end(args);
+    LeaveRun(ip, 2);
+  }
   Compose(ip, "Runtime Error -- %s%s (%d):", format, args);
   va_end(args);
   plat::MessageBox(0, ip->message, ip->caption, plat::MB_ICONEXCLAMATION | plat::MB_OK);
-  LeaveRun(ip);
+  LeaveRun(ip, 1);
 }
 
 void ParameterError(const char* name, int kind) {
@@ -90,7 +100,7 @@ void RunWarning(const char* format, ...) {
 void RunAbort(void) {
   InterpRec* ip = TvxCurrentInterp();
   if (!ip) NoInterpreter("Abort");
-  LeaveRun(ip);
+  LeaveRun(ip, 1);
 }
 
 char* RunStringMake(const char* text) {

@@ -8,13 +8,16 @@ namespace tvx {
 // Releases a reference; destroys the block when it was the last one.
 void ReleaseBlock(uint16_t type, uint32_t offset);
 
+// The payload of a heap type, which is never 0.
+inline void* Payload(const Evalue& v) { return TvxArenaBase + v.p.u; }
+
 inline void Retain(const Evalue& v) {
-  if (v.type & EV_COUNTED) ++RefCount(TvxPtr(v.p.u));
+  if (v.type & EV_COUNTED) ++RefCount(Payload(v));
 }
 
 inline void Release(const Evalue& v) {
   if (v.type & EV_COUNTED) {
-    uint32_t& count = RefCount(TvxPtr(v.p.u));
+    uint32_t& count = RefCount(Payload(v));
     if (count > 1) --count;
     else ReleaseBlock(v.type, v.p.u);
   }
@@ -45,10 +48,10 @@ inline Evalue Make(uint16_t type, uint32_t payload) {
   return v;
 }
 
-inline ObjectRec* AsObject(const Evalue& v) { return static_cast<ObjectRec*>(TvxPtr(v.p.u)); }
-inline ClassRec* AsClass(const Evalue& v) { return static_cast<ClassRec*>(TvxPtr(v.p.u)); }
-inline VectorRec* AsVector(const Evalue& v) { return static_cast<VectorRec*>(TvxPtr(v.p.u)); }
-inline char* AsString(const Evalue& v) { return static_cast<char*>(TvxPtr(v.p.u)); }
+inline ObjectRec* AsObject(const Evalue& v) { return static_cast<ObjectRec*>(Payload(v)); }
+inline ClassRec* AsClass(const Evalue& v) { return static_cast<ClassRec*>(Payload(v)); }
+inline VectorRec* AsVector(const Evalue& v) { return static_cast<VectorRec*>(Payload(v)); }
+inline char* AsString(const Evalue& v) { return static_cast<char*>(Payload(v)); }
 
 // Objects still alive when their heap ends: destroy their native data.
 void SweepLiveObjects(TvxHeap* heap);

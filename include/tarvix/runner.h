@@ -80,6 +80,7 @@ typedef struct InterpRec {
   char** arg_texts;
   void* setup_scratch;
   void* wake;                  /* freeze/thaw permit, host-owned */
+  int32_t in_native;           /* 1 while a native function runs */
 } InterpRec;
 
 /* The calling thread's records, or none. */
