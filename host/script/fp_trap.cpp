@@ -15,6 +15,7 @@ namespace {
 struct TrapState {
   uint32_t control = FPCW_DEFAULT;
   FPHandler handler = nullptr;
+  int trapped = 0;  // FE_ flags of the exceptions control unmasks
 };
 thread_local TrapState t_trap;
 
@@ -31,6 +32,13 @@ constexpr FlagCode kFlags[] = {
     {FE_UNDERFLOW, FPCW_UNDERFLOW, FPE_UNDERFLOW},
     {FE_INEXACT, FPCW_INEXACT, FPE_INEXACT},
 };
+
+void SetControl(uint32_t control) {
+  t_trap.control = control;
+  t_trap.trapped = 0;
+  for (const FlagCode& f : kFlags)
+    if (!(control & f.mask_bit)) t_trap.trapped |= f.flag;
+}
 
 constexpr const char* kNames[] = {
     "Unknown",   "Invalid",    "Denormal",       "Div by 0",        "Overflow", "Underflow",
@@ -50,7 +58,7 @@ const char* FPExceptionName(int code) {
 int SetFPExceptionTrap(FPHandler handler) {
   if (!handler) return 0;
   std::feclearexcept(FE_ALL_EXCEPT);
-  t_trap.control &= ~uint32_t(FPCW_INVALID | FPCW_ZERODIVIDE | FPCW_OVERFLOW);
+  SetControl(t_trap.control & ~uint32_t(FPCW_INVALID | FPCW_ZERODIVIDE | FPCW_OVERFLOW));
   t_trap.handler = handler;
   return 1;
 }
@@ -70,16 +78,21 @@ void fpHandlerDialog(int signal, int code) {
 
 uint32_t FPUnMaskAll(void) {
   uint32_t previous = t_trap.control;
-  t_trap.control &= ~uint32_t(FPCW_INVALID | FPCW_ZERODIVIDE | FPCW_OVERFLOW | FPCW_INEXACT);
+  SetControl(t_trap.control & ~uint32_t(FPCW_INVALID | FPCW_ZERODIVIDE | FPCW_OVERFLOW | FPCW_INEXACT));
   return previous;
 }
 
 uint32_t FPMaskAll(void) { return t_trap.control; }
 
-void FPTrapArm(void) { std::feclearexcept(FE_ALL_EXCEPT); }
+// Clearing the flags reloads the whole floating-point environment, which
+// costs more than most natives; reading them is cheap. So the flags are
+// cleared only when a trapped one is actually up.
+void FPTrapArm(void) {
+  if (t_trap.trapped && std::fetestexcept(t_trap.trapped)) std::feclearexcept(FE_ALL_EXCEPT);
+}
 
 int FPTrapCheck(void) {
-  int raised = std::fetestexcept(FE_ALL_EXCEPT);
+  int raised = t_trap.trapped ? std::fetestexcept(t_trap.trapped) : 0;
   if (!raised) return 0;
   for (const FlagCode& f : kFlags) {
     if (!(raised & f.flag) || (t_trap.control & f.mask_bit)) continue;

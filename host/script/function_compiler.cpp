@@ -49,7 +49,8 @@ Evalue FunctionCompiler::MakeBlock() {
   auto* block = static_cast<CodeBlock*>(ChMalloc(uint32_t(sizeof(CodeBlock)) + length));
   if (!block) ScriptError("Unable to allocate space for %s", "function code");
   block->length = length;
-  block->nparams = uint32_t(scope_.ArgumentCount());
+  block->nparams = uint16_t(scope_.ArgumentCount());
+  block->entry = 0;
   std::memcpy(block->code, code_.Data(), length);
   Evalue v{};
   v.type = EV_BYTECODE;

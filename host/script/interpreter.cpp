@@ -175,6 +175,14 @@ Evalue* VectorElement(const Evalue& vec, const Evalue& index) {
   return &v->elements[index.p.i];
 }
 
+// Records whether block opens with the compiler's prologue, on its first call.
+__attribute__((noinline)) void AnalyzePrologue(CodeBlock* block) {
+  const uint8_t* c = block->code;
+  bool standard = block->length >= kPrologueSize && c[0] == uint8_t(Op::PUSH) && c[1] == uint8_t(Op::LSPACE) &&
+                  c[3] == uint8_t(Op::SETFN) && c[8] == uint8_t(Op::SETLN);
+  block->entry = standard ? kPrologueSize : kNoPrologue;
+}
+
 // Per-run cache of method lookups: (method list, selector constant) -> slot.
 // Entries of a SymList never move and are never removed, and the first
 // match for a name never changes, so a hit stays valid for the whole run.
@@ -257,7 +265,6 @@ static int Execute(InterpRec* ip, SymList* globals, const int32_t* abort_flag) {
   const uint8_t* pc = ip->pc;
   Evalue* const entry_fp = fp;
   char* const arena = TvxArenaBase;
-  int op = 0;
 
   // Built once per run: every slot not named in the opcode list is invalid.
   void* jump[256];
@@ -286,8 +293,7 @@ static int Execute(InterpRec* ip, SymList* globals, const int32_t* abort_flag) {
 #define OFF(p) uint32_t(reinterpret_cast<const char*>(p) - arena)
 #define DISPATCH()      \
   do {                  \
-    op = *pc++;         \
-    goto* jump[op];     \
+    goto* jump[*pc++];  \
   } while (0)
 // The abort flag is read before every call and send and before every
 // backward jump. Between those points the script can only compute into its
@@ -306,23 +312,38 @@ static int Execute(InterpRec* ip, SymList* globals, const int32_t* abort_flag) {
     pc = to;                                     \
   } while (0)
 // Pushes a call frame for block, whose result goes to slot and whose
-// argument 0 is at args; n arguments were given.
-#define ENTER(block, slot, args, n)                                          \
-  do {                                                                       \
-    int missing = int((block)->nparams) > (n) ? int((block)->nparams) - (n) : 0; \
-    ROOM(kFrameWords + missing);                                             \
-    top -= missing; /* missing arguments are NIL by the stack invariant */   \
-    Evalue* frame = top - kFrameWords;                                       \
-    frame[6] = Bits(OFF(fp));                                                \
-    frame[5] = Bits(OFF(slot));                                              \
-    frame[4] = Bits(OFF(ap));                                                \
-    frame[3] = Bits(OFF(pc));                                                \
-    frame[2] = Bits(OFF(base));                                              \
-    frame[1] = Bits(ip->line);                                               \
-    frame[0] = Bits(ip->file_name);                                          \
-    fp = top = frame;                                                        \
-    ap = (args);                                                             \
-    base = pc = (block)->code;                                               \
+// argument 0 is at args; n arguments were given. A standard prologue is done
+// here: its pushes are checked together with the frame's (the same check
+// with the same line and file, as nothing runs in between) and its markers
+// are set directly.
+#define ENTER(block, slot, args, n)                                             \
+  do {                                                                          \
+    CodeBlock* b_ = (block);                                                    \
+    if (__builtin_expect(b_->entry == 0, 0)) AnalyzePrologue(b_);               \
+    int missing = int(b_->nparams) > (n) ? int(b_->nparams) - (n) : 0;          \
+    bool fused = b_->entry == kPrologueSize;                                    \
+    int locals = fused ? 1 + b_->code[2] : 0;                                   \
+    ROOM(kFrameWords + missing + locals);                                       \
+    top -= missing; /* missing arguments are NIL by the stack invariant */      \
+    Evalue* frame = top - kFrameWords;                                          \
+    frame[6] = Bits(OFF(fp));                                                   \
+    frame[5] = Bits(OFF(slot));                                                 \
+    frame[4] = Bits(OFF(ap));                                                   \
+    frame[3] = Bits(OFF(pc));                                                   \
+    frame[2] = Bits(OFF(base));                                                 \
+    frame[1] = Bits(ip->line);                                                  \
+    frame[0] = Bits(ip->file_name);                                             \
+    fp = frame;                                                                 \
+    top = frame - locals;                                                       \
+    ap = (args);                                                                \
+    base = b_->code;                                                            \
+    if (fused) {                                                                \
+      ip->file_name = Read32(base + 4);                                         \
+      ip->line = Read16(base + 9);                                              \
+      pc = base + kPrologueSize;                                                \
+    } else {                                                                    \
+      pc = base;                                                                \
+    }                                                                           \
   } while (0)
 // Calls native number index with its result in slot; then the arguments go.
 #define CALL_NATIVE(index, slot, n, argv)                                \
@@ -348,7 +369,7 @@ op_NIL:
 op_BRT:
   if (top->type != EV_BOOL) {
     SAVE();
-    OneTypeError(op, *top);
+    OneTypeError(int(Op::BRT), *top);
   }
   if (top->p.u == 1) JUMP(base + Read32(pc));
   else pc += 4;
@@ -357,7 +378,7 @@ op_BRT:
 op_BRF:
   if (top->type != EV_BOOL) {
     SAVE();
-    OneTypeError(op, *top);
+    OneTypeError(int(Op::BRF), *top);
   }
   if (top->p.u == 0) JUMP(base + Read32(pc));
   else pc += 4;
@@ -395,76 +416,96 @@ op_NOT:
   else if (top->type == EV_BITS) top->p.u = ~top->p.u;
   else {
     SAVE();
-    OneTypeError(op, *top);
+    OneTypeError(int(Op::NOT), *top);
   }
   DISPATCH();
 
-op_ADD:
-op_SUB:
-op_MUL:
-op_DIV:
-op_REM: {
-  Evalue* second = top + 1;
-  if (top->type == EV_INDEX && second->type == EV_INDEX && op <= int(Op::MUL)) {
-    second->p.i = IndexOp(op, second->p.i, top->p.i);
-  } else {
-    SAVE();
-    Arithmetic(op, second, top);
+#define ARITHMETIC(OPC)                                                                    \
+  {                                                                                        \
+    Evalue* second = top + 1;                                                              \
+    if (top->type == EV_INDEX && second->type == EV_INDEX && ((OPC) <= int(Op::MUL) || top->p.i > 0)) \
+      second->p.i = IndexOp((OPC), second->p.i, top->p.i);                                  \
+    else {                                                                                 \
+      SAVE();                                                                              \
+      Arithmetic((OPC), second, top);                                                      \
+    }                                                                                      \
+    POP();                                                                                 \
+    DISPATCH();                                                                            \
   }
-  POP();
-  DISPATCH();
-}
+op_ADD: ARITHMETIC(int(Op::ADD))
+op_SUB: ARITHMETIC(int(Op::SUB))
+op_MUL: ARITHMETIC(int(Op::MUL))
+op_DIV: ARITHMETIC(int(Op::DIV))
+op_REM: ARITHMETIC(int(Op::REM))
 
-op_SHL:
-op_SHR:
-  SAVE();
-  Shift(op, top + 1, top);
-  POP();
-  DISPATCH();
-
-op_LT:
-op_GT:
-op_LE:
-op_GE: {
-  Evalue* second = top + 1;
-  uint32_t result;
-  if (top->type == EV_INDEX && second->type == EV_INDEX) {
-    int32_t l = second->p.i, r = top->p.i;
-    result = op == int(Op::LT) ? l < r : op == int(Op::GT) ? l > r : op == int(Op::LE) ? l <= r : l >= r;
-  } else {
-    SAVE();
-    result = Ordered(op, *second, *top);
+#define SHIFT(OPC)                 \
+  {                                \
+    SAVE();                        \
+    Shift((OPC), top + 1, top);    \
+    POP();                         \
+    DISPATCH();                    \
   }
-  *second = Make(EV_BOOL, result);  // both operands were INDEX or REAL
-  POP();
-  DISPATCH();
-}
+op_SHL: SHIFT(int(Op::SHL))
+op_SHR: SHIFT(int(Op::SHR))
 
-op_EQ:
-op_NE: {
-  Evalue* second = top + 1;
-  bool eq = Equal(*second, *top);
-  Assign(second, Make(EV_BOOL, (op == int(Op::EQ)) == eq ? 1 : 0));
-  POP();
-  DISPATCH();
-}
+// A comparison nearly always feeds a branch: the branch is taken here.
+#define COMPARE(OPC, TEST)                                    \
+  {                                                           \
+    Evalue* second = top + 1;                                 \
+    uint32_t result;                                          \
+    if (top->type == EV_INDEX && second->type == EV_INDEX) {  \
+      int32_t l = second->p.i, r = top->p.i;                  \
+      result = (TEST);                                        \
+    } else {                                                  \
+      SAVE();                                                 \
+      result = Ordered((OPC), *second, *top);                 \
+    }                                                         \
+    *second = Make(EV_BOOL, result); /* was INDEX or REAL */  \
+    POP();                                                    \
+    if (*pc == uint8_t(Op::BRF)) {                            \
+      ++pc;                                                   \
+      if (!result) JUMP(base + Read32(pc));                   \
+      else pc += 4;                                           \
+    } else if (*pc == uint8_t(Op::BRT)) {                     \
+      ++pc;                                                   \
+      if (result) JUMP(base + Read32(pc));                    \
+      else pc += 4;                                           \
+    }                                                         \
+    DISPATCH();                                               \
+  }
+op_LT: COMPARE(int(Op::LT), l < r)
+op_GT: COMPARE(int(Op::GT), l > r)
+op_LE: COMPARE(int(Op::LE), l <= r)
+op_GE: COMPARE(int(Op::GE), l >= r)
 
-op_OR:
-op_AND:
-op_XOR: {
-  Evalue* second = top + 1;
-  SAVE();
-  uint32_t r = Logic(op, *second, *top);
-  second->p.u = r;  // same type as before: BOOL or BITS
-  POP();
-  DISPATCH();
-}
+#define EQUALITY(WANT_EQUAL)                                              \
+  {                                                                       \
+    Evalue* second = top + 1;                                             \
+    bool eq = Equal(*second, *top);                                       \
+    Assign(second, Make(EV_BOOL, eq == (WANT_EQUAL) ? 1 : 0));            \
+    POP();                                                                \
+    DISPATCH();                                                           \
+  }
+op_EQ: EQUALITY(true)
+op_NE: EQUALITY(false)
+
+#define LOGIC(OPC)                                                          \
+  {                                                                         \
+    Evalue* second = top + 1;                                               \
+    SAVE();                                                                 \
+    second->p.u = Logic((OPC), *second, *top); /* stays BOOL or BITS */     \
+    POP();                                                                  \
+    DISPATCH();                                                             \
+  }
+op_OR: LOGIC(int(Op::OR))
+op_AND: LOGIC(int(Op::AND))
+op_XOR: LOGIC(int(Op::XOR))
 
 op_VVAR: {
   Evalue* second = top + 1;
   if (second->type != EV_VECTOR || top->type != EV_INDEX) {
     SAVE();
-    TwoTypeError(op, *second, *top);  // names the top's type, then the second's
+    TwoTypeError(int(Op::VVAR), *second, *top);  // names the top's type, then the second's
   }
   SAVE();
   Assign(second, *VectorElement(*second, *top));
@@ -477,7 +518,7 @@ op_VVSET: {
   Evalue* vec = top + 2;
   if (vec->type != EV_VECTOR || index->type != EV_INDEX) {
     SAVE();
-    TwoTypeError(op, *vec, *index);  // names the index's type, then the vector slot's
+    TwoTypeError(int(Op::VVSET), *vec, *index);  // names the index's type, then the vector slot's
   }
   SAVE();
   Assign(VectorElement(*vec, *index), *top);
@@ -521,8 +562,7 @@ op_CALL: {
   ip->class_name = nullptr;
   ip->selector = nullptr;
   if (f->type == EV_BYTECODE) {
-    const CodeBlock* block = PTR(const CodeBlock, f->p.u);
-    ENTER(block, f, f - 1, n);
+    ENTER(PTR(CodeBlock, f->p.u), f, f - 1, n);
     DISPATCH();
   }
   if (f->type == EV_CODE) {
@@ -559,8 +599,7 @@ op_SEND: {
     RunError("Not an instance function");
   }
   if (method->type == EV_BYTECODE) {
-    const CodeBlock* block = PTR(const CodeBlock, method->p.u);
-    ENTER(block, receiver, self, n);
+    ENTER(PTR(CodeBlock, method->p.u), receiver, self, n);
     DISPATCH();
   }
   if (method->type == EV_CODE) {
@@ -592,36 +631,38 @@ op_IMMED:
   pc += 4;
   DISPATCH();
 
-op_IVAR:
-op_IVSET: {
-  int k = *pc++;
-  if (ap->type != EV_OBJECT) {
-    SAVE();
-    OneTypeError(op, *ap);
+#define INSTANCE_VARIABLE(OPC, ACCESS)                 \
+  {                                                    \
+    int k = *pc++;                                     \
+    if (ap->type != EV_OBJECT) {                       \
+      SAVE();                                          \
+      OneTypeError((OPC), *ap);                        \
+    }                                                  \
+    ObjectRec* o = AsObject(*ap);                      \
+    if (uint32_t(k) >= o->nivars) {                    \
+      SAVE();                                          \
+      RunError("Instance variable %d out of bounds.", k); \
+    }                                                  \
+    ACCESS;                                            \
+    DISPATCH();                                        \
   }
-  ObjectRec* o = AsObject(*ap);
-  if (uint32_t(k) >= o->nivars) {
-    SAVE();
-    RunError("Instance variable %d out of bounds.", k);
-  }
-  if (op == int(Op::IVAR)) Assign(top, o->ivars[k]);
-  else Assign(&o->ivars[k], *top);
-  DISPATCH();
-}
+op_IVAR: INSTANCE_VARIABLE(int(Op::IVAR), Assign(top, o->ivars[k]))
+op_IVSET: INSTANCE_VARIABLE(int(Op::IVSET), Assign(&o->ivars[k], *top))
 
-op_CVAR:
-op_CVSET: {
-  int k = *pc++;
-  Evalue* slot = (ap->type == EV_OBJECT || ap->type == EV_CLASS) ? ClassVar(ap, uint16_t(k)) : nullptr;
-  if (!slot) {
-    SAVE();
-    if (ap->type != EV_OBJECT && ap->type != EV_CLASS) OneTypeError(op, *ap);
-    RunError("Class variable %d out of bounds.", k);
+#define CLASS_VARIABLE(OPC, ACCESS)                                                       \
+  {                                                                                       \
+    int k = *pc++;                                                                        \
+    Evalue* slot = (ap->type == EV_OBJECT || ap->type == EV_CLASS) ? ClassVar(ap, uint16_t(k)) : nullptr; \
+    if (!slot) {                                                                          \
+      SAVE();                                                                             \
+      if (ap->type != EV_OBJECT && ap->type != EV_CLASS) OneTypeError((OPC), *ap);       \
+      RunError("Class variable %d out of bounds.", k);                                    \
+    }                                                                                     \
+    ACCESS;                                                                               \
+    DISPATCH();                                                                           \
   }
-  if (op == int(Op::CVAR)) Assign(top, *slot);
-  else Assign(slot, *top);
-  DISPATCH();
-}
+op_CVAR: CLASS_VARIABLE(int(Op::CVAR), Assign(top, *slot))
+op_CVSET: CLASS_VARIABLE(int(Op::CVSET), Assign(slot, *top))
 
 op_GLO:
   Assign(top, *SymListSlot(globals, Read16(pc)));
@@ -643,7 +684,7 @@ op_LSPACE: {
 op_PLUS:
   if (top->type != EV_REAL && top->type != EV_INDEX) {
     SAVE();
-    OneTypeError(op, *top);
+    OneTypeError(int(Op::PLUS), *top);
   }
   DISPATCH();
 
@@ -652,23 +693,38 @@ op_MINUS:
   else if (top->type == EV_INDEX) top->p.i = int32_t(0u - top->p.u);
   else {
     SAVE();
-    OneTypeError(op, *top);
+    OneTypeError(int(Op::MINUS), *top);
   }
   DISPATCH();
 
+// Markers come in runs (a statement's end, the next line's start): the
+// whole run is taken in one dispatch.
+#define MARKER_RUN()                   \
+  do {                                 \
+    if (*pc == uint8_t(Op::SETLN)) {   \
+      ++pc;                            \
+      goto op_SETLN;                   \
+    }                                  \
+    if (*pc == uint8_t(Op::SETFN)) {   \
+      ++pc;                            \
+      goto op_SETFN;                   \
+    }                                  \
+  } while (0)
 op_SETLN:
   ip->line = Read16(pc);
   pc += 2;
+  MARKER_RUN();
   DISPATCH();
 
 op_SETFN:
   ip->file_name = Read32(pc);
   pc += 4;
+  MARKER_RUN();
   DISPATCH();
 
 op_bad:
   SAVE();
-  RunError("Bad opcode 0x%x", unsigned(op));
+  RunError("Bad opcode 0x%x", unsigned(pc[-1]));
 
 aborted:
   SAVE();
@@ -687,6 +743,14 @@ finished:
 #undef JUMP
 #undef ENTER
 #undef CALL_NATIVE
+#undef ARITHMETIC
+#undef SHIFT
+#undef COMPARE
+#undef EQUALITY
+#undef LOGIC
+#undef INSTANCE_VARIABLE
+#undef CLASS_VARIABLE
+#undef MARKER_RUN
 }
 
 }  // namespace tvx

@@ -87,8 +87,15 @@ inline const char* OpName(int op) { return op >= 0 && op < kOpcodeLimit ? kOps[o
 // exposing the caller's frame.
 struct CodeBlock {
   uint32_t length;   // code bytes
-  uint32_t nparams;  // declared parameters, self included for methods
+  uint16_t nparams;  // declared parameters, self included for methods
+  // Where a call enters the code when it opens with the compiler's prologue
+  // (PUSH, LSPACE n, SETFN, SETLN), which the call then does itself; 0 until
+  // the first call has looked, kNoPrologue when the code opens otherwise.
+  uint16_t entry;
   uint8_t code[];
 };
+
+constexpr uint16_t kPrologueSize = 11;
+constexpr uint16_t kNoPrologue = 0xFFFF;
 
 }  // namespace tvx

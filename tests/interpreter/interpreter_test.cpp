@@ -45,7 +45,8 @@ class Asm {
   CodeBlock* Finish(uint32_t nparams) {
     auto* block = static_cast<CodeBlock*>(ChMalloc(uint32_t(sizeof(CodeBlock) + code_.size())));
     block->length = uint32_t(code_.size());
-    block->nparams = nparams;
+    block->nparams = uint16_t(nparams);
+    block->entry = 0;
     std::memcpy(block->code, code_.data(), code_.size());
     return block;
   }
