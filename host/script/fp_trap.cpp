@@ -6,8 +6,13 @@
 #include <csignal>
 #include <cstdio>
 
+#include "host/script/fp_trap_check.h"
 #include "platform/message_box.h"
 #include "tarvix/native.h"
+
+namespace tvx {
+thread_local int t_fp_trapped = 0;
+}
 
 namespace {
 
@@ -15,7 +20,6 @@ namespace {
 struct TrapState {
   uint32_t control = FPCW_DEFAULT;
   FPHandler handler = nullptr;
-  int trapped = 0;  // FE_ flags of the exceptions control unmasks
 };
 thread_local TrapState t_trap;
 
@@ -35,9 +39,9 @@ constexpr FlagCode kFlags[] = {
 
 void SetControl(uint32_t control) {
   t_trap.control = control;
-  t_trap.trapped = 0;
+  tvx::t_fp_trapped = 0;
   for (const FlagCode& f : kFlags)
-    if (!(control & f.mask_bit)) t_trap.trapped |= f.flag;
+    if (!(control & f.mask_bit)) tvx::t_fp_trapped |= f.flag;
 }
 
 constexpr const char* kNames[] = {
@@ -88,11 +92,11 @@ uint32_t FPMaskAll(void) { return t_trap.control; }
 // costs more than most natives; reading them is cheap. So the flags are
 // cleared only when a trapped one is actually up.
 void FPTrapArm(void) {
-  if (t_trap.trapped && std::fetestexcept(t_trap.trapped)) std::feclearexcept(FE_ALL_EXCEPT);
+  if (tvx::t_fp_trapped && tvx::RaisedFlags(tvx::t_fp_trapped)) std::feclearexcept(FE_ALL_EXCEPT);
 }
 
 int FPTrapCheck(void) {
-  int raised = t_trap.trapped ? std::fetestexcept(t_trap.trapped) : 0;
+  int raised = tvx::t_fp_trapped ? tvx::RaisedFlags(tvx::t_fp_trapped) : 0;
   if (!raised) return 0;
   for (const FlagCode& f : kFlags) {
     if (!(raised & f.flag) || (t_trap.control & f.mask_bit)) continue;

@@ -3,8 +3,10 @@
 #include <sys/mman.h>
 
 #include <cstring>
+#include <mutex>
 #include <new>
 
+#include "host/script/pool_allocator.h"
 #include "host/script/symlist.h"
 #include "host/script/value_internal.h"
 
@@ -21,25 +23,13 @@ std::once_flag g_arena_once;
 std::mutex g_slots_mutex;
 TvxHeap* g_slot_heap[kSlots];  // guarded by g_slots_mutex for writes
 
-struct BlockHeader {
-  uint32_t link;  // next free block, or the header's own offset when allocated
-  uint32_t size;  // payload bytes
-};
-
-struct PoolHead {
-  uint32_t first_free;
-  uint32_t total;
-};
-
 void ReserveArena() {
   size_t bytes = size_t(kSlots) * kSlotSize;
   void* p = mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (p != MAP_FAILED) TvxArenaBase = static_cast<char*>(p);
 }
 
-inline BlockHeader* Header(uint32_t offset) { return reinterpret_cast<BlockHeader*>(TvxArenaBase + offset); }
-inline PoolHead* Head(TvxHeap* heap) { return reinterpret_cast<PoolHead*>(heap->pool); }
-inline uint32_t RoundUp8(uint32_t n) { return (n + 7u) & ~7u; }
+inline PoolAllocator Pool(TvxHeap* heap) { return PoolAllocator(TvxArenaBase, heap->pool, kPoolSize); }
 
 }  // namespace
 
@@ -57,81 +47,26 @@ TvxHeap* HeapOf(const void* p) {
 
 void* HeapAlloc(TvxHeap* heap, uint32_t size, uint32_t limit) {
   if (!heap || size > limit) return nullptr;
-  uint32_t want = RoundUp8(size);
   std::lock_guard guard(heap->lock);
-  uint32_t* link = &Head(heap)->first_free;
-  for (uint32_t cur = *link; cur; link = &Header(cur)->link, cur = *link) {
-    BlockHeader* h = Header(cur);
-    if (h->size < want) continue;
-    if (h->size - want >= kBlockHeader) {
-      uint32_t rest = cur + kBlockHeader + want;
-      Header(rest)->link = h->link;
-      Header(rest)->size = h->size - want - kBlockHeader;
-      *link = rest;
-      h->size = want;
-    } else {
-      *link = h->link;
-    }
-    h->link = cur;
-    return TvxArenaBase + cur + kBlockHeader;
-  }
-  return nullptr;
-}
-
-static bool IsAllocatedBlock(TvxHeap* heap, const void* block, uint32_t* header_off) {
-  if (!heap || !block) return false;
-  uint32_t off = TvxOffset(block);
-  uint32_t pool_off = TvxOffset(heap->pool);
-  if (off < pool_off + sizeof(PoolHead) + kBlockHeader || off >= pool_off + kPoolSize || (off & 7u)) return false;
-  uint32_t hoff = off - kBlockHeader;
-  if (Header(hoff)->link != hoff) return false;
-  *header_off = hoff;
-  return true;
+  return Pool(heap).Allocate(size);
 }
 
 uint32_t HeapBlockSize(TvxHeap* heap, const void* block) {
-  uint32_t hoff;
-  return IsAllocatedBlock(heap, block, &hoff) ? Header(hoff)->size : 0;
+  if (!heap) return 0;
+  std::lock_guard guard(heap->lock);
+  return Pool(heap).BlockSize(block);
 }
 
 void HeapFree(TvxHeap* heap, void* block) {
   if (!heap) return;
   std::lock_guard guard(heap->lock);
-  uint32_t hoff;
-  if (!IsAllocatedBlock(heap, block, &hoff)) return;
-  BlockHeader* h = Header(hoff);
-  // The free list is kept in address order: find the last free block below.
-  uint32_t prev = 0;
-  uint32_t* link = &Head(heap)->first_free;
-  while (*link && *link < hoff) {
-    prev = *link;
-    link = &Header(prev)->link;
-  }
-  h->link = *link;
-  *link = hoff;
-  if (h->link && hoff + kBlockHeader + h->size == h->link) {
-    BlockHeader* next = Header(h->link);
-    h->size += next->size + kBlockHeader;
-    h->link = next->link;
-  }
-  if (prev) {
-    BlockHeader* p = Header(prev);
-    if (prev + kBlockHeader + p->size == hoff) {
-      p->size += h->size + kBlockHeader;
-      p->link = h->link;
-    }
-  }
+  Pool(heap).Free(block);
 }
 
 HeapStats HeapStatistics(TvxHeap* heap) {
-  HeapStats s{0, 0, 0};
   std::lock_guard guard(heap->lock);
-  for (uint32_t cur = Head(heap)->first_free; cur; cur = Header(cur)->link) {
-    s.free_bytes += Header(cur)->size;
-    if (Header(cur)->size > s.largest_free) s.largest_free = Header(cur)->size;
-    ++s.free_blocks;
-  }
-  return s;
+  PoolStats p = Pool(heap).Statistics();
+  return HeapStats{p.free_bytes, p.largest_free, p.free_blocks};
 }
 
 void* CountedAlloc(TvxHeap* heap, uint32_t size, uint32_t limit) {
@@ -157,12 +92,7 @@ static TvxHeap* NewHeap() {
     }
     heap->pool = pool;
     heap->slot = slot;
-    auto* head = reinterpret_cast<PoolHead*>(pool);
-    uint32_t first = TvxOffset(pool) + sizeof(PoolHead);
-    head->first_free = first;
-    head->total = kPoolSize - sizeof(PoolHead);
-    Header(first)->link = 0;
-    Header(first)->size = head->total - kBlockHeader;
+    Pool(heap).Format();
     g_slot_heap[slot] = heap;
     return heap;
   }

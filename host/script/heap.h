@@ -5,16 +5,35 @@
 // from the runner's threads (runner thread, interpreter thread, libraries
 // called on them).
 #pragma once
+#include <atomic>
 #include <cstdint>
-#include <mutex>
+#include <thread>
 
 #include "tarvix/runner.h"
 #include "tarvix/value.h"
 
+namespace tvx {
+
+// The pool's lock. Held only for a free-list walk and almost never contended
+// (the runner's own threads), so a spin costs far less than a mutex.
+class PoolLock {
+ public:
+  void lock() {
+    while (flag_.exchange(true, std::memory_order_acquire))
+      while (flag_.load(std::memory_order_relaxed)) std::this_thread::yield();
+  }
+  void unlock() { flag_.store(false, std::memory_order_release); }
+
+ private:
+  std::atomic<bool> flag_{false};
+};
+
+}  // namespace tvx
+
 struct TvxHeap {
   char* pool;        // start of the pool (its slot in the arena)
   uint32_t slot;
-  std::mutex lock;   // guards the free list
+  tvx::PoolLock lock;  // guards the free list
   ObjectRec* live_objects;   // every object not yet deleted, for the sweep at the end
   // Modules opened by this heap; closed for good when the heap goes.
   void* modules[64];

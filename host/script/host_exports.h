@@ -3,6 +3,7 @@
 // it with TVX_HOST_EXPORTS; binding looks only here, never at the process's
 // symbols.
 #pragma once
+#include <atomic>
 #include <cstddef>
 
 #include "tarvix/native.h"
@@ -21,6 +22,16 @@ struct ClassHookEntry {
   const char* name;
   ClassHook hook;
 };
+
+// CODE payloads index this table. Entries are written once, under the
+// registry's lock, and published with release; readers need no lock.
+constexpr uint32_t kMaxNatives = 1u << 16;
+extern std::atomic<TvxAnyFn> g_natives[kMaxNatives];
+
+// The native of a CODE payload, for the interpreter's call path.
+inline TvxAnyFn NativeAt(uint32_t index) {
+  return index < kMaxNatives ? g_natives[index].load(std::memory_order_acquire) : nullptr;
+}
 
 void RegisterHostExports(const HostExport* table, size_t count);
 void RegisterClassHooks(const ClassHookEntry* table, size_t count);

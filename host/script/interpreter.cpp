@@ -14,9 +14,11 @@
 #include <cstring>
 #include <new>
 
+#include "host/script/host_exports.h"
 #include "host/script/opcodes.h"
 #include "host/script/symlist.h"
 #include "host/script/value_internal.h"
+#include "host/script/fp_trap_check.h"
 #include "tarvix/fptrap.h"
 #include "tarvix/native.h"
 
@@ -348,14 +350,14 @@ static int Execute(InterpRec* ip, SymList* globals, const int32_t* abort_flag) {
 // Calls native number index with its result in slot; then the arguments go.
 #define CALL_NATIVE(index, slot, n, argv)                                \
   do {                                                                   \
-    auto fn = reinterpret_cast<NativeFn>(TvxNativeAt(index));            \
+    auto fn = reinterpret_cast<NativeFn>(NativeAt(index));               \
     SAVE();                                                              \
     ip->call_slot = (slot);                                              \
     ip->in_native = 1;                                                   \
-    FPTrapArm();                                                         \
+    FpTrapArm();                                                         \
     fn((slot), (n), (argv));                                             \
     ip->in_native = 0;                                                   \
-    FPTrapCheck();                                                       \
+    FpTrapCheck();                                                       \
     ClearRange(top, (slot));                                             \
     top = (slot);                                                        \
   } while (0)

@@ -8,12 +8,10 @@
 #include "tarvix/native.h"
 
 namespace tvx {
-namespace {
 
-// CODE payloads index this table. Entries are written once, under the mutex,
-// and published with release; readers need no lock.
-constexpr uint32_t kMaxNatives = 1u << 16;
 std::atomic<TvxAnyFn> g_natives[kMaxNatives];
+
+namespace {
 
 struct Registry {
   std::mutex mutex;
@@ -68,9 +66,7 @@ uint32_t TvxNativeIndex(TvxAnyFn fn) {
   return index;
 }
 
-TvxAnyFn TvxNativeAt(uint32_t index) {
-  return index < kMaxNatives ? g_natives[index].load(std::memory_order_acquire) : nullptr;
-}
+TvxAnyFn TvxNativeAt(uint32_t index) { return NativeAt(index); }
 
 TvxAnyFn TvxHostExport(const char* name) {
   if (!name) return nullptr;

@@ -5,6 +5,7 @@
 #include "host/script/format_check.h"
 #include "host/script/host_exports.h"
 #include "host/script/native_args.h"
+#include "host/script/sprint.h"
 #include "host/script/number_format.h"
 #include "tarvix/numtext.h"
 
@@ -20,9 +21,9 @@ constexpr size_t kFormatLimit = 1639;       // 80 % of the text: longer formats 
 extern "C" {
 
 void ExpSprint(Evalue* result, int argc, Evalue* argv) {
-  char text[kTextSize];
-  Sprint(text, sizeof text, argc, argv);
-  SetText(result, text);
+  char* s = tvx::SprintString(kTextSize, argc, argv);
+  if (!s) RunError("Unable to allocate string");
+  StringSet(result, s);
 }
 
 void ExpFormat(Evalue* result, int argc, Evalue* argv) {

@@ -1,3 +1,8 @@
+#include "host/script/sprint.h"
+
+#include <charconv>
+#include <memory>
+#include <new>
 #include <cstring>
 
 #include "host/script/number_format.h"
@@ -25,15 +30,23 @@ bool SprintForm(const Evalue& v, char (&number)[24], const char*& text, size_t& 
       text = number;
       return true;
     }
+    // Integers print as "%ld" and "0x%lX" would; converted directly, as
+    // numbers are most of what scripts print.
     case EV_INDEX: {
-      FormatArg a = FormatArg::Int(v.p.i);
-      room = size_t(tvx::FormatArgs(number, sizeof number, "%ld", {&a, 1})) + 1;
+      char* end = std::to_chars(number, number + sizeof number - 1, v.p.i).ptr;
+      *end = '\0';
+      room = size_t(end - number) + 1;
       text = number;
       return true;
     }
     case EV_BITS: {
-      FormatArg a = FormatArg::Unsigned(v.p.u);
-      room = size_t(tvx::FormatArgs(number, sizeof number, "0x%lX", {&a, 1})) + 1;
+      number[0] = '0';
+      number[1] = 'x';
+      char* end = std::to_chars(number + 2, number + sizeof number - 1, v.p.u, 16).ptr;
+      for (char* c = number + 2; c < end; ++c)
+        if (*c >= 'a') *c = char(*c - 'a' + 'A');
+      *end = '\0';
+      room = size_t(end - number) + 1;
       text = number;
       return true;
     }
@@ -49,8 +62,10 @@ bool SprintForm(const Evalue& v, char (&number)[24], const char*& text, size_t& 
 
 }  // namespace
 
-extern "C" char* Sprint(char* out, size_t size, int count, const Evalue* value0) {
-  if (!out || size == 0) return out;
+namespace tvx {
+
+size_t SprintText(char* out, size_t size, int count, const Evalue* value0) {
+  if (!out || size == 0) return 0;
   out[0] = '\0';
   size_t used = 0;
   for (int k = 0; k < count && value0; ++k) {
@@ -59,9 +74,51 @@ extern "C" char* Sprint(char* out, size_t size, int count, const Evalue* value0)
     size_t room;
     if (!SprintForm(value0[-k], number, text, room)) continue;
     if (room > size - used) break;
-    size_t n = std::strlen(text);
+    size_t n = (value0[-k].type == EV_BOOL) ? std::strlen(text) : room - 1;
     std::memcpy(out + used, text, n + 1);
     used += n;
   }
+  return used;
+}
+
+char* SprintString(size_t size, int count, const Evalue* value0) {
+  // Most calls join a few values: measure them, then copy each once. Longer
+  // lists go through a buffer.
+  constexpr int kPieces = 16;
+  if (count > kPieces) {
+    std::unique_ptr<char[]> text(new (std::nothrow) char[size]);
+    if (!text) return nullptr;
+    size_t n = SprintText(text.get(), size, count, value0);
+    auto* s = static_cast<char*>(ChCountedAlloc(uint32_t(n + 1)));
+    if (s) std::memcpy(s, text.get(), n + 1);
+    return s;
+  }
+  char numbers[kPieces][24];
+  const char* texts[kPieces];
+  size_t lengths[kPieces];
+  int pieces = 0;
+  size_t used = 0;
+  for (int k = 0; k < count && value0; ++k) {
+    size_t room;
+    if (!SprintForm(value0[-k], numbers[pieces], texts[pieces], room)) continue;
+    if (room > size - used) break;
+    lengths[pieces] = value0[-k].type == EV_BOOL ? std::strlen(texts[pieces]) : room - 1;
+    used += lengths[pieces++];
+  }
+  auto* s = static_cast<char*>(ChCountedAlloc(uint32_t(used + 1)));
+  if (!s) return nullptr;
+  char* at = s;
+  for (int k = 0; k < pieces; ++k) {
+    std::memcpy(at, texts[k], lengths[k]);
+    at += lengths[k];
+  }
+  *at = '\0';
+  return s;
+}
+
+}  // namespace tvx
+
+extern "C" char* Sprint(char* out, size_t size, int count, const Evalue* value0) {
+  tvx::SprintText(out, size, count, value0);
   return out;
 }

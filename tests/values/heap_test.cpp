@@ -89,5 +89,48 @@ TEST_F(HeapTest, CallocRefusesOversizedProducts) {
   for (int k = 0; k < 8188 * 8; ++k) ASSERT_EQ(p[k], 0);
 }
 
+// Random allocations and frees, checked against what a correct heap must
+// keep: blocks never overlap, contents survive, and once everything is freed
+// the pool is one free block again.
+TEST_F(HeapTest, RandomTrafficKeepsBlocksApartAndMergesBack) {
+  HeapStats empty = HeapStatistics(runner_.heap);
+  ASSERT_EQ(empty.free_blocks, 1u);
+  struct Live {
+    uint8_t* p;
+    uint32_t size;
+    uint8_t fill;
+  };
+  std::vector<Live> live;
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+  for (int step = 0; step < 20000; ++step) {
+    bool alloc = live.empty() || next() % 100 < 55;
+    if (alloc) {
+      uint32_t size = next() % 8 == 0 ? next() % 20000 : next() % 300;
+      auto* p = static_cast<uint8_t*>(ChMalloc(size));
+      if (!p) continue;
+      ASSERT_EQ(reinterpret_cast<uintptr_t>(p) % 8, 0u);
+      ASSERT_GE(HeapBlockSize(runner_.heap, p), size);
+      uint8_t fill = uint8_t(next());
+      std::memset(p, fill, size);
+      live.push_back({p, size, fill});
+    } else {
+      size_t k = next() % live.size();
+      const Live& l = live[k];
+      for (uint32_t i = 0; i < l.size; ++i) ASSERT_EQ(l.p[i], l.fill) << "step " << step;
+      ChFree(l.p);
+      live[k] = live.back();
+      live.pop_back();
+    }
+  }
+  for (const Live& l : live) {
+    for (uint32_t i = 0; i < l.size; ++i) ASSERT_EQ(l.p[i], l.fill);
+    ChFree(l.p);
+  }
+  HeapStats after = HeapStatistics(runner_.heap);
+  EXPECT_EQ(after.free_blocks, 1u);
+  EXPECT_EQ(after.free_bytes, empty.free_bytes);
+}
+
 }  // namespace
 }  // namespace tvx
