@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "platform/device_io.h"
 #include "platform/event.h"
 #include "platform/last_error.h"
 #include "platform/message_box.h"
@@ -146,6 +147,18 @@ UINT GetPrivateProfileInt(const char* s, const char* k, int d, const char* f) {
 }
 BOOL WritePrivateProfileString(const char* s, const char* k, const char* v, const char* f) {
   return Guard<BOOL>(FALSE, [&] { return plat::WritePrivateProfileString(s, k, v, f); });
+}
+
+HANDLE CreateFile(const char* name, DWORD access, DWORD share, void*, DWORD creation, DWORD flags, HANDLE) {
+  return Guard<HANDLE>(INVALID_HANDLE_VALUE,
+                       [&] { return plat::CreateFile(name, access, share, creation, flags); });
+}
+BOOL DeviceIoControl(HANDLE d, DWORD code, void* in, DWORD in_size, void* out, DWORD out_size, DWORD* returned,
+                     OVERLAPPED* ov) {
+  return Guard<BOOL>(FALSE, [&] { return plat::DeviceIoControl(d, code, in, in_size, out, out_size, returned, ov); });
+}
+BOOL GetOverlappedResult(HANDLE d, OVERLAPPED* ov, DWORD* transferred, BOOL wait) {
+  return Guard<BOOL>(FALSE, [&] { return plat::GetOverlappedResult(d, ov, transferred, wait); });
 }
 
 }  // extern "C"

@@ -73,6 +73,19 @@ UINT GetPrivateProfileInt(const char* section, const char* key, int fallback, co
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
                                const char* file);
 
+/* ---- devices ---- */
+/* Opens a driver's device: "\\.\<link name>" or "\Device\<device name>",
+ * any case. INVALID_HANDLE_VALUE on failure (ERROR_FILE_NOT_FOUND for an
+ * unknown device). Close with CloseHandle. */
+HANDLE CreateFile(const char* name, DWORD access, DWORD share, void* security, DWORD creation,
+                  DWORD flags, HANDLE template_file);
+/* With an OVERLAPPED, a request the driver keeps pending returns FALSE with
+ * ERROR_IO_PENDING; its outcome arrives in the OVERLAPPED, whose event is
+ * then set. Without one the call waits for the outcome. */
+BOOL DeviceIoControl(HANDLE device, DWORD code, void* input, DWORD input_size, void* output,
+                     DWORD output_size, DWORD* returned, OVERLAPPED* overlapped);
+BOOL GetOverlappedResult(HANDLE device, OVERLAPPED* overlapped, DWORD* transferred, BOOL wait);
+
 #ifdef __cplusplus
 }
 #endif

@@ -22,6 +22,7 @@ typedef intptr_t LONG_PTR;
 typedef void* HANDLE;
 typedef TvxWindow HWND;
 typedef intptr_t HICON;
+typedef uintptr_t ULONG_PTR;
 
 #ifndef TRUE
 #define TRUE 1
@@ -56,6 +57,19 @@ typedef struct RECT {
   int left, top, right, bottom;
 } RECT;
 
+/* The state of an overlapped device request: Internal holds the status
+ * (0x103 while pending) and InternalHigh the bytes returned; both are
+ * written by whichever thread completes the request, then hEvent is set. */
+typedef struct OVERLAPPED {
+  ULONG_PTR Internal;
+  ULONG_PTR InternalHigh;
+  DWORD Offset;
+  DWORD OffsetHigh;
+  HANDLE hEvent;
+} OVERLAPPED;
+
+#define HasOverlappedIoCompleted(ov) ((DWORD)__atomic_load_n(&(ov)->Internal, __ATOMIC_ACQUIRE) != 0x103u)
+
 #define LOWORD(l) ((WORD)((uintptr_t)(l) & 0xffff))
 #define HIWORD(l) ((WORD)(((uintptr_t)(l) >> 16) & 0xffff))
 #define MAKEWPARAM(l, h) ((WPARAM)(DWORD)(((WORD)(l)) | ((DWORD)((WORD)(h))) << 16))
@@ -71,16 +85,21 @@ typedef struct RECT {
 #define ERROR_INVALID_HANDLE 6
 #define ERROR_NOT_ENOUGH_MEMORY 8
 #define ERROR_WRITE_FAULT 29
+#define ERROR_GEN_FAILURE 31
 #define ERROR_NOT_SUPPORTED 50
 #define ERROR_INVALID_PARAMETER 87
 #define ERROR_INSUFFICIENT_BUFFER 122
 #define ERROR_MORE_DATA 234
+#define ERROR_OPERATION_ABORTED 995
+#define ERROR_IO_INCOMPLETE 996
+#define ERROR_IO_PENDING 997
 #define ERROR_TOO_MANY_POSTS 298
 #define ERROR_INVALID_WINDOW_HANDLE 1400
 #define ERROR_CANNOT_FIND_WND_CLASS 1407
 #define ERROR_CLASS_ALREADY_EXISTS 1410
 #define ERROR_CLASS_DOES_NOT_EXIST 1411
 #define ERROR_INVALID_THREAD_ID 1444
+#define ERROR_NO_SYSTEM_RESOURCES 1450
 #define ERROR_TIMEOUT 1460
 #define ERROR_NOT_ENOUGH_QUOTA 1816
 
@@ -94,6 +113,14 @@ typedef struct RECT {
 #define CREATE_SUSPENDED 0x00000004u
 #define STILL_ACTIVE 0x00000103u
 #define TLS_OUT_OF_INDEXES 0xFFFFFFFFu
+
+/* ---- files and devices ---- */
+#define INVALID_HANDLE_VALUE ((HANDLE)(intptr_t)-1)
+#define GENERIC_READ 0x80000000u
+#define GENERIC_WRITE 0x40000000u
+#define OPEN_EXISTING 3
+#define FILE_ATTRIBUTE_NORMAL 0x00000080u
+#define FILE_FLAG_OVERLAPPED 0x40000000u
 
 /* ---- window messages ---- */
 #define WM_NULL 0x0000

@@ -1,0 +1,2 @@
+# Start-up and shut-down only: the floor under every other figure.
+print("ok")
