@@ -79,7 +79,7 @@ void ExpDataColAvg(Evalue* result, int argc, Evalue* argv) {
 
 namespace {
 const tvx::HostExport kDataColNatives[] = {
-    TVX_NATIVE(ExpDataColNew), TVX_NATIVE(ExpDataColRegister), TVX_NATIVE(ExpDataColMin),
+    TVX_NATIVE(ExpDataColNew), TVX_CAPABILITY(ExpDataColRegister), TVX_NATIVE(ExpDataColMin),
     TVX_NATIVE(ExpDataColMax), TVX_NATIVE(ExpDataColAvg),
 };
 const tvx::HostExportRegistrar kRegistrar(kDataColNatives);

@@ -204,8 +204,8 @@ namespace {
 const tvx::HostExport kTableNatives[] = {
     TVX_NATIVE(ExpTableNew),        TVX_NATIVE(ExpTableCols),    TVX_NATIVE(ExpTableRows),
     TVX_NATIVE(ExpTableElement),    TVX_NATIVE(ExpTableSetElement), TVX_NATIVE(ExpTableAddRow),
-    TVX_NATIVE(ExpTableDataCol),    TVX_NATIVE(TableColumnReal), TVX_NATIVE(TableColumnIndex),
-    TVX_NATIVE(TableColumnBits),    TVX_NATIVE(TableColumnString), TVX_NATIVE(TableColumnByte),
+    TVX_NATIVE(ExpTableDataCol),    TVX_CAPABILITY(TableColumnReal), TVX_CAPABILITY(TableColumnIndex),
+    TVX_CAPABILITY(TableColumnBits),    TVX_CAPABILITY(TableColumnString), TVX_CAPABILITY(TableColumnByte),
 };
 const tvx::HostExportRegistrar kRegistrar(kTableNatives);
 }  // namespace

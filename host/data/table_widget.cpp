@@ -160,6 +160,6 @@ int ExpTableDialogRegister(Evalue* value, void* record) {
 }  // extern "C"
 
 namespace {
-const tvx::HostExport kWidgetNatives[] = {TVX_NATIVE(ExpTableDialogRegister)};
+const tvx::HostExport kWidgetNatives[] = {TVX_CAPABILITY(ExpTableDialogRegister)};
 const tvx::HostExportRegistrar kRegistrar(kWidgetNatives);
 }  // namespace

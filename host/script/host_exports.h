@@ -10,9 +10,15 @@
 
 namespace tvx {
 
+// A native is called by scripts; a capability (the TableColumn, DataCol,
+// Dialog ... records of a class) is only ever asked through ClassSkill, with
+// another signature, so a script that calls one must not reach it.
+enum class ExportKind { Native, Capability };
+
 struct HostExport {
   const char* name;
   TvxAnyFn address;
+  ExportKind kind = ExportKind::Native;
 };
 
 // Class-initialisation hooks: called with the class record when a script class
@@ -28,10 +34,17 @@ struct ClassHookEntry {
 constexpr uint32_t kMaxNatives = 1u << 16;
 extern std::atomic<TvxAnyFn> g_natives[kMaxNatives];
 
-// The native of a CODE payload, for the interpreter's call path.
+// CODE payloads of capabilities carry this bit above the table index.
+constexpr uint32_t kCapabilityBit = kMaxNatives;
+
+// The native of a CODE payload, for the interpreter's call path: none for a
+// capability, which scripts cannot call.
 inline TvxAnyFn NativeAt(uint32_t index) {
   return index < kMaxNatives ? g_natives[index].load(std::memory_order_acquire) : nullptr;
 }
+
+// Marks the capabilities of a library's export table before it is bound from.
+void RegisterLibraryCapabilities(const TvxExportTable* table);
 
 void RegisterHostExports(const HostExport* table, size_t count);
 void RegisterClassHooks(const ClassHookEntry* table, size_t count);
@@ -47,6 +60,7 @@ struct ClassHookRegistrar {
   explicit ClassHookRegistrar(const ClassHookEntry (&table)[N]) { RegisterClassHooks(table, N); }
 };
 
-#define TVX_NATIVE(fn) ::tvx::HostExport{#fn, reinterpret_cast<TvxAnyFn>(&fn)}
+#define TVX_NATIVE(fn) ::tvx::HostExport{#fn, reinterpret_cast<TvxAnyFn>(&fn), ::tvx::ExportKind::Native}
+#define TVX_CAPABILITY(fn) ::tvx::HostExport{#fn, reinterpret_cast<TvxAnyFn>(&fn), ::tvx::ExportKind::Capability}
 
 }  // namespace tvx

@@ -297,8 +297,8 @@ static int Execute(InterpRec* ip, SymList* globals, const int32_t* abort_flag) {
   do {                  \
     goto* jump[*pc++];  \
   } while (0)
-// The abort flag is read before every call and send and before every
-// backward jump. Between those points the script can only compute into its
+// The abort flag is read before every call, send and return and before
+// every backward jump. Between those points the script can only compute into its
 // own variables, which nobody sees once it is aborted, and an error raised
 // there yields to a pending abort (see RunError); so the run ends exactly as
 // if the flag were read before every instruction.
@@ -352,6 +352,7 @@ static int Execute(InterpRec* ip, SymList* globals, const int32_t* abort_flag) {
   do {                                                                   \
     auto fn = reinterpret_cast<NativeFn>(NativeAt(index));               \
     SAVE();                                                              \
+    if (!fn) RunError("Call to non-function, Type %s", "CODE");           \
     ip->call_slot = (slot);                                              \
     ip->in_native = 1;                                                   \
     FpTrapArm();                                                         \
@@ -531,6 +532,9 @@ op_VVSET: {
 }
 
 op_RETURN: {
+  // A returned value is seen by the caller (or, for the entry function, is
+  // the run's result): an abort that came meanwhile must win.
+  CHECK_ABORT();
   if (fp == entry_fp) {
     Assign(ip->result_slot, *top);
     SAVE();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/script/host_exports.h"
 #include "host/script/path_resolve.h"
 #include "host/script/symlist.h"
 #include "host/script/value_internal.h"
@@ -75,6 +76,7 @@ LibraryRec* LibraryNew(const char* file) {
   }
   lib->handle = handle;
   lib->exports = table;
+  RegisterLibraryCapabilities(table);
   heap->modules[module_slot] = handle;
   if (module_slot == heap->nmodules) ++heap->nmodules;
   if (!SymListAdd(runner->libraries, file, EV_LIBRARY, &lib)) {

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "host/script/host_exports.h"
 #include "tarvix/native.h"
@@ -19,6 +20,7 @@ struct Registry {
   uint32_t next = 1;                                 // 0 stays "no native"
   std::unordered_map<std::string, TvxAnyFn> host_exports;
   std::unordered_map<std::string, ClassHook> class_hooks;
+  std::unordered_set<TvxAnyFn> capabilities;
 };
 
 Registry& TheRegistry() {
@@ -31,7 +33,18 @@ Registry& TheRegistry() {
 void RegisterHostExports(const HostExport* table, size_t count) {
   Registry& r = TheRegistry();
   std::lock_guard guard(r.mutex);
-  for (size_t k = 0; k < count; ++k) r.host_exports[table[k].name] = table[k].address;
+  for (size_t k = 0; k < count; ++k) {
+    r.host_exports[table[k].name] = table[k].address;
+    if (table[k].kind == ExportKind::Capability) r.capabilities.insert(table[k].address);
+  }
+}
+
+void RegisterLibraryCapabilities(const TvxExportTable* table) {
+  if (!table) return;
+  Registry& r = TheRegistry();
+  std::lock_guard guard(r.mutex);
+  for (uint32_t k = 0; k < table->count; ++k)
+    if (table->entries[k].flags & TVX_EXPORT_CAPABILITY) r.capabilities.insert(table->entries[k].address);
 }
 
 void RegisterClassHooks(const ClassHookEntry* table, size_t count) {
@@ -62,11 +75,12 @@ uint32_t TvxNativeIndex(TvxAnyFn fn) {
   if (r.next == kMaxNatives) return 0;
   uint32_t index = r.next++;
   g_natives[index].store(fn, std::memory_order_release);
+  if (r.capabilities.count(fn)) index |= kCapabilityBit;
   r.index_of.emplace(fn, index);
   return index;
 }
 
-TvxAnyFn TvxNativeAt(uint32_t index) { return NativeAt(index); }
+TvxAnyFn TvxNativeAt(uint32_t index) { return NativeAt(index & ~kCapabilityBit); }
 
 TvxAnyFn TvxHostExport(const char* name) {
   if (!name) return nullptr;

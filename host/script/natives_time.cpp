@@ -6,6 +6,7 @@
 #include "host/script/host_exports.h"
 #include "host/script/local_time.h"
 #include "host/script/native_args.h"
+#include "platform/wall_clock.h"
 
 using namespace tvx;
 
@@ -14,7 +15,8 @@ namespace {
 constexpr size_t kStampSize = 32;
 constexpr int kMaxYear = 1000000;  // far past any INDEX time; keeps tm_year in range
 
-int64_t Now() { return int64_t(std::time(nullptr)); }
+// Calendar time runs with the platform clock, so accelerated runs agree.
+int64_t Now() { return tvx::WallClockSeconds(); }
 
 [[noreturn]] void OutOfRange() { RunError("Date and time outside the INDEX range (1901 to 2038)"); }
 

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "platform/clock.h"
+#include "platform/wall_clock.h"
 
 extern "C" {
 
@@ -12,6 +13,6 @@ uint32_t tinit(uint32_t* mark) { return *mark = tvx::plat::TickCount(); }
 
 uint32_t telapsed(const uint32_t* mark) { return tvx::plat::TickCount() - *mark; }
 
-int64_t tnow(void) { return int64_t(std::time(nullptr)); }
+int64_t tnow(void) { return tvx::WallClockSeconds(); }
 
 }  // extern "C"

@@ -40,7 +40,10 @@ typedef struct TvxExport {
   const char* name;
   uint16_t ordinal; /* 0: no ordinal */
   TvxAnyFn address;
+  uint32_t flags;   /* TVX_EXPORT_CAPABILITY: asked through ClassSkill only */
 } TvxExport;
+
+#define TVX_EXPORT_CAPABILITY 1u
 
 typedef struct TvxExportTable {
   uint32_t count;
@@ -63,8 +66,9 @@ TvxAnyFn TvxLibraryExportOrdinal(LibraryRec* library, uint16_t ordinal);
 TvxAnyFn TvxHostExport(const char* name);
 
 /* ---- the native table: CODE payloads are indexes into it ---- */
-/* Index of fn, registering it on first use; 0 is never a valid index. */
+/* CODE payload of fn, registering it on first use; 0 is never valid. */
 uint32_t TvxNativeIndex(TvxAnyFn fn);
+/* The function of a CODE payload, natives and capabilities alike. */
 TvxAnyFn TvxNativeAt(uint32_t index);
 
 #ifdef __cplusplus

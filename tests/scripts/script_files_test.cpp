@@ -6,10 +6,17 @@
 //   ; expect-exit: N      exit status (default 0)
 //   ; args: A B C         command-line arguments for Main
 //   ; command: test       use `tarvix test` instead of `tarvix run`
+//   ; drive: OPTIONS      options before the script (--press=F2@3s ...);
+//                         words split at blanks, "double quotes" keep blanks
+//   ; ini: SECTION KEY=V  a line of the run's own KORVEL.INI
+// Each script runs with a configuration directory of its own
+// (TARVIX_CONFIG_DIR), never the user's.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "tests/support/process.h"
@@ -20,10 +27,33 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Expectations {
-  std::vector<std::string> out, err, args;
+  std::vector<std::string> out, err, args, drive;
+  std::map<std::string, std::vector<std::string>> ini;  // section -> key=value lines
   int exit = 0;
   std::string command = "run";
 };
+
+// Blank-separated words; double quotes keep blanks inside a word.
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> words;
+  std::string word;
+  bool quoted = false, any = false;
+  for (char c : text) {
+    if (c == '"') {
+      quoted = !quoted;
+      any = true;
+    } else if (c == ' ' && !quoted) {
+      if (any) words.push_back(word);
+      word.clear();
+      any = false;
+    } else {
+      word.push_back(c);
+      any = true;
+    }
+  }
+  if (any) words.push_back(word);
+  return words;
+}
 
 Expectations ReadExpectations(const fs::path& script) {
   Expectations e;
@@ -42,9 +72,12 @@ Expectations ReadExpectations(const fs::path& script) {
     else if (take("; expect-err: ", &v) || take("; expect-err:", &v)) e.err.push_back(v);
     else if (take("; expect-exit: ", &v)) e.exit = std::stoi(v);
     else if (take("; command: ", &v)) e.command = v;
-    else if (take("; args: ", &v)) {
-      std::istringstream words(v);
-      for (std::string w; words >> w;) e.args.push_back(w);
+    else if (take("; args: ", &v)) e.args = Words(v);
+    else if (take("; drive: ", &v)) {
+      for (std::string& w : Words(v)) e.drive.push_back(w);
+    } else if (take("; ini: ", &v)) {
+      size_t blank = v.find(' ');
+      e.ini[v.substr(0, blank)].push_back(blank == std::string::npos ? "" : v.substr(blank + 1));
     }
   }
   return e;
@@ -78,14 +111,36 @@ std::vector<std::string> ScriptFiles() {
   return files;
 }
 
+// A fresh configuration directory holding the script's INI lines.
+fs::path ConfigDirectory(const std::string& test_name, const Expectations& e) {
+  fs::path dir = fs::temp_directory_path() / ("tarvix-script-" + std::to_string(getpid()) + "-" + test_name);
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  if (!e.ini.empty()) {
+    std::ofstream ini(dir / "KORVEL.INI");
+    for (const auto& [section, lines] : e.ini) {
+      ini << "[" << section << "]\n";
+      for (const std::string& l : lines) ini << l << "\n";
+    }
+  }
+  return dir;
+}
+
 class ScriptFile : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ScriptFile, PrintsWhatItExpects) {
   fs::path script = fs::path(TVX_TEST_DATA_DIR) / "scripts" / GetParam();
   Expectations e = ReadExpectations(script);
-  std::vector<std::string> argv = {std::string(TVX_BIN_DIR) + "/tarvix", e.command, script.string()};
+  std::vector<std::string> argv = {std::string(TVX_BIN_DIR) + "/tarvix", e.command};
+  argv.insert(argv.end(), e.drive.begin(), e.drive.end());
+  argv.push_back(script.string());
   argv.insert(argv.end(), e.args.begin(), e.args.end());
-  test::ProcessResult r = test::RunProcess(argv);
+  std::string name = GetParam();
+  for (char& c : name)
+    if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+  fs::path config = ConfigDirectory(name, e);
+  test::ProcessResult r = test::RunProcess(argv, "", 120, {"TARVIX_CONFIG_DIR=" + config.string()});
+  fs::remove_all(config);
   ASSERT_FALSE(r.timed_out);
   EXPECT_EQ(r.out, Joined(e.out));
   EXPECT_EQ(r.err, Joined(e.err));
@@ -114,7 +169,10 @@ class ExampleScript : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ExampleScript, RunsCleanly) {
   fs::path script = fs::path(TVX_SOURCE_DIR) / "scripts" / "examples" / GetParam();
-  test::ProcessResult r = test::RunProcess({std::string(TVX_BIN_DIR) + "/tarvix", "run", script.string()});
+  fs::path config = ConfigDirectory("example_" + script.stem().string(), Expectations{});
+  test::ProcessResult r = test::RunProcess({std::string(TVX_BIN_DIR) + "/tarvix", "run", script.string()}, "", 120,
+                                           {"TARVIX_CONFIG_DIR=" + config.string()});
+  fs::remove_all(config);
   ASSERT_FALSE(r.timed_out);
   EXPECT_EQ(r.err, "");
   EXPECT_NE(r.out, "");

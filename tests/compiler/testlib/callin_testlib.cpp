@@ -6,8 +6,8 @@ void First(Evalue* result, int, Evalue*) { IndexSet(result, 1); }
 void Second(Evalue* result, int, Evalue*) { IndexSet(result, 2); }
 
 const TvxExport kExports[] = {
-    {"ExpFirst", 1, reinterpret_cast<TvxAnyFn>(&First)},
-    {"ExpSecond", 2, reinterpret_cast<TvxAnyFn>(&Second)},
+    {"ExpFirst", 1, reinterpret_cast<TvxAnyFn>(&First), 0},
+    {"ExpSecond", 2, reinterpret_cast<TvxAnyFn>(&Second), 0},
 };
 }  // namespace
 

@@ -1,0 +1,60 @@
+// The command line of the console front end:
+//
+//   tarvix run  [OPTION...] SCRIPT [ARG...]
+//   tarvix test [OPTION...] SCRIPT
+//
+// Options (before SCRIPT; "--" ends them):
+//   --clock=FACTOR        run the program's clock FACTOR times faster than real
+//                         time (waits, sleeps, timers; a positive number)
+//   --press=KEY@TIME      press KEY (F1..F4) in the active runner TIME after
+//                         the first runner window opened; TIME is a number
+//                         with the unit ms or s ("500ms", "3s", "1.5s"),
+//                         counted on the program's clock
+//   --answer=CAPTION=BUTTON
+//                         answer the message box or dialog whose caption is
+//                         CAPTION with BUTTON (OK, Cancel, Abort, Retry,
+//                         Ignore, Yes, No); several answers for one caption
+//                         are used in turn, the last one again and again
+//   --show-status         print status, second status and headline changes
+//                         to standard error ("Status: ", "Status2: ",
+//                         "Headline: ")
+//   --print-to=FILE       accept print dialogs and write the printed pages'
+//                         text to FILE (a form feed ends each page)
+//   --config-dir=DIR      where KORVEL.INI lives (else $TARVIX_CONFIG_DIR,
+//                         $XDG_CONFIG_HOME/tarvix, ~/.config/tarvix)
+#pragma once
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tvx {
+
+struct KeyPress {
+  int key;                        // 1..4 for F1..F4
+  std::chrono::nanoseconds at;    // after the first runner window opened
+};
+
+struct BoxAnswer {
+  std::string caption;
+  int button;  // IDOK .. IDNO
+};
+
+struct ConsoleOptions {
+  bool test_only = false;
+  std::string script;
+  std::vector<std::string> args;
+  double clock_factor = 0;  // 0: the real clock
+  std::vector<KeyPress> presses;  // in time order
+  std::vector<BoxAnswer> answers;
+  bool show_status = false;
+  std::string print_to;
+  std::string config_dir;
+};
+
+// argv as main() receives it. None, with a reason in *error, when it does
+// not follow the syntax above.
+std::optional<ConsoleOptions> ParseConsoleOptions(int argc, const char* const* argv, std::string* error);
+const char* ConsoleUsage();
+
+}  // namespace tvx

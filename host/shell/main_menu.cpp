@@ -1,0 +1,70 @@
+#include "host/shell/main_menu.h"
+
+#include <mutex>
+
+#include "host/shell/main_window.h"
+#include "host/shell/shell_messages.h"
+#include "platform/window_listener.h"
+
+namespace tvx {
+
+namespace {
+std::mutex g_mutex;
+MainMenuState g_state;  // guarded by g_mutex
+
+void Changed() {
+  if (GhMainWnd) plat::NotifyWindowChange(GhMainWnd, plat::WindowChange::kContent);
+}
+}  // namespace
+
+void SetMenuItemEnabled(WORD command, bool enabled) {
+  {
+    std::lock_guard lock(g_mutex);
+    auto [it, fresh] = g_state.enabled.try_emplace(command, enabled);
+    if (!fresh && it->second == enabled) return;
+    it->second = enabled;
+  }
+  Changed();
+}
+
+void SetMenuAccelerators(const plat::AcceleratorTable* table) {
+  {
+    std::lock_guard lock(g_mutex);
+    if (g_state.accelerators == table) return;
+    g_state.accelerators = table;
+  }
+  Changed();
+}
+
+MainMenuState MainMenuSnapshot() {
+  std::lock_guard lock(g_mutex);
+  return g_state;
+}
+
+bool MenuItemEnabled(WORD command) {
+  std::lock_guard lock(g_mutex);
+  auto it = g_state.enabled.find(command);
+  return it == g_state.enabled.end() || it->second;
+}
+
+const plat::AcceleratorTable& CurrentAccelerators() {
+  std::lock_guard lock(g_mutex);
+  return g_state.accelerators ? *g_state.accelerators : MainAccelerators();
+}
+
+const plat::AcceleratorTable& MainAccelerators() {
+  using namespace shell;
+  static const plat::AcceleratorTable table({
+      {FVIRTKEY | FCONTROL, 'O', kCmdOpen},
+      {FVIRTKEY | FCONTROL, 'N', kCmdNamedScript},
+      {FVIRTKEY | FCONTROL, 'R', kCmdCurrentScript},
+      {FVIRTKEY | FCONTROL, 'L', kCmdStartAnalysis},
+      {FVIRTKEY | FCONTROL, 'P', kCmdPrint},
+      {FVIRTKEY | FCONTROL, VK_F7, kCmdToggle},
+      {FVIRTKEY | FCONTROL, VK_F6, kCmdNext},
+      {FVIRTKEY | FCONTROL, VK_F1, kCmdSearch},
+  });
+  return table;
+}
+
+}  // namespace tvx

@@ -1,0 +1,27 @@
+// The main menu's item states and the accelerator table in force. The main
+// window and its active child (a runner, on its own thread, as EnableMenuItem
+// allows) set them; front ends read a snapshot and are told of changes
+// through the window listener (kContent on the main window). One mutex,
+// never held while calling out.
+#pragma once
+#include <map>
+
+#include "platform/accelerator.h"
+
+namespace tvx {
+
+struct MainMenuState {
+  std::map<WORD, bool> enabled;  // commands not listed are enabled
+  const plat::AcceleratorTable* accelerators = nullptr;
+};
+
+void SetMenuItemEnabled(WORD command, bool enabled);
+void SetMenuAccelerators(const plat::AcceleratorTable* table);
+MainMenuState MainMenuSnapshot();
+bool MenuItemEnabled(WORD command);
+// The table the message loops of the main window and of the runners use.
+const plat::AcceleratorTable& CurrentAccelerators();
+// The main window's own table.
+const plat::AcceleratorTable& MainAccelerators();
+
+}  // namespace tvx

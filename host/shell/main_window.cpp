@@ -1,0 +1,189 @@
+#include "host/shell/main_window.h"
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+
+#include "host/runner/runner_messages.h"
+#include "host/shell/main_menu.h"
+#include "host/shell/recent_list.h"
+#include "host/shell/settings.h"
+#include "host/shell/shell_messages.h"
+#include "host/shell/user_abort_dialog.h"
+#include "platform/message_queue.h"
+#include "platform/send_message.h"
+#include "platform/window.h"
+#include "platform/window_class.h"
+#include "platform/window_listener.h"
+
+extern "C" {
+HWND GhMainWnd = 0;
+HWND GhClientWnd = 0;
+}
+
+namespace tvx {
+
+namespace {
+using namespace shell;
+constexpr const char* kClientClass = "MDIClient";
+
+// Commands that make sense only with an active child.
+constexpr WORD kChildCommands[] = {kCmdSave, kCmdSaveAs, kCmdClose, kCmdPrint, kCmdCurrentScript, kCmdTestScript};
+
+// Written on the main thread; the mutex lets front ends read a copy.
+struct ShellState {
+  std::mutex mutex;
+  std::vector<HWND> children;  // MRU order: the active child first
+  std::vector<HWND> dialogs;   // open abort dialogs
+  RecentList expt;
+};
+ShellState& State() {
+  static ShellState s;
+  return s;
+}
+std::atomic<HWND> g_active{0};
+
+void UpdateMenus() {
+  HWND child = g_active.load();
+  if (!child) {
+    for (WORD c : kChildCommands) SetMenuItemEnabled(c, false);
+    SetMenuAccelerators(nullptr);
+    return;
+  }
+  SetMenuItemEnabled(kCmdClose, true);
+  plat::PostMessage(child, runner::kActivate, 0, 0);
+}
+
+void Activate(HWND child) {
+  if (!plat::IsWindow(child)) return;
+  {
+    std::lock_guard lock(State().mutex);
+    auto& c = State().children;
+    std::erase(c, child);
+    c.insert(c.begin(), child);
+  }
+  g_active.store(child);
+  plat::NotifyWindowChange(GhClientWnd, plat::WindowChange::kState);
+  UpdateMenus();
+}
+
+void ChildGone(HWND child) {
+  HWND next = 0;
+  std::vector<HWND> dialogs;
+  {
+    std::lock_guard lock(State().mutex);
+    std::erase(State().children, child);
+    for (HWND c : State().children)
+      if (plat::IsWindow(c)) {
+        next = c;
+        break;
+      }
+    dialogs = State().dialogs;
+  }
+  for (HWND d : dialogs)
+    if (AbortDialogRunner(d) == child) plat::DestroyWindow(d);
+  if (g_active.load() == child) {
+    g_active.store(0);
+    if (next) Activate(next);
+    else UpdateMenus();
+  }
+}
+
+void AskAbort(HWND runner) {
+  Activate(runner);
+  {
+    std::lock_guard lock(State().mutex);
+    for (HWND d : State().dialogs)
+      if (AbortDialogRunner(d) == runner) return;  // already asking
+  }
+  OpenAbortDialog(GhMainWnd, runner);
+}
+
+void DialogOpened(HWND dialog, bool open) {
+  std::lock_guard lock(State().mutex);
+  auto& d = State().dialogs;
+  std::erase(d, dialog);
+  if (open) d.push_back(dialog);
+}
+
+void Command(WORD id) {
+  HWND child = g_active.load();
+  if (!child || id > kLastChildCommand) return;
+  if (id == kCmdClose) plat::PostMessage(child, WM_CLOSE, 0, 0);
+  else plat::PostMessage(child, WM_COMMAND, id, 0);
+}
+
+void ForwardToChildren() {
+  for (HWND c : plat::GetChildren(GhClientWnd)) plat::PostMessage(c, RUNNER_WM_FORWARD, 0, 0);
+}
+
+LRESULT MainProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  switch (m) {
+    case WM_CREATE: {
+      RECT r{};
+      plat::GetClientRect(w, &r);
+      GhClientWnd = plat::CreateWindowEx(0, kClientClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
+                                         r.right, r.bottom, w, 0, nullptr);
+      return GhClientWnd ? 0 : -1;
+    }
+    case WM_INITMENU:
+    case kUpdateMenus: UpdateMenus(); return 0;
+    case kRecentScript: {
+      std::lock_guard lock(State().mutex);
+      State().expt.Add(reinterpret_cast<const char*>(lp));
+      return 0;
+    }
+    case kRunnerCloseRequest: AskAbort(HWND(wp)); return 0;
+    case kRunnerGone: ChildGone(HWND(wp)); return 0;
+    case kAbortDialogOpened: DialogOpened(HWND(wp), true); return 0;
+    case kAbortDialogClosed: DialogOpened(HWND(wp), false); return 0;
+    case kActivateChild: Activate(HWND(wp)); return 0;
+    case kForwardToChildren: ForwardToChildren(); return 0;
+    case kShowMainWindow: plat::ShowWindow(w, SW_SHOW); return 0;
+    case WM_COMMAND: Command(LOWORD(wp)); return 0;
+    case WM_DESTROY:
+      GhClientWnd = 0;
+      return 0;
+  }
+  return plat::DefWindowProc(w, m, wp, lp);
+}
+
+LRESULT ClientProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return plat::DefWindowProc(w, m, wp, lp); }
+
+bool Register(const char* name, WNDPROC proc) {
+  return plat::RegisterClass({name, proc, 0, 0, 0}) || plat::GetClassInfo(name).has_value();
+}
+}  // namespace
+
+bool MainWindowCreate() {
+  if (!Register(GszAppName, MainProc) || !Register(kClientClass, ClientProc) || !RegisterUserAbortClass())
+    return false;
+  GhMainWnd = plat::CreateWindowEx(0, GszAppName, kMainWindowTitle, WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 0, 0,
+                                   1024, 768, 0, 0, nullptr);
+  if (GhMainWnd) UpdateMenus();
+  return GhMainWnd != 0;
+}
+
+void MainWindowDestroy() {
+  if (GhMainWnd) plat::DestroyWindow(GhMainWnd);
+  GhMainWnd = 0;
+  g_active.store(0);
+  std::lock_guard lock(State().mutex);
+  State().children.clear();
+  State().dialogs.clear();
+  State().expt = RecentList{};
+}
+
+HWND ActiveChild() { return g_active.load(); }
+
+std::vector<std::string> RecentScripts() {
+  std::lock_guard lock(State().mutex);
+  return State().expt.entries();
+}
+
+std::vector<HWND> OpenAbortDialogs() {
+  std::lock_guard lock(State().mutex);
+  return State().dialogs;
+}
+
+}  // namespace tvx

@@ -1,0 +1,34 @@
+// The main window model: a window of class "Tarvix" with an MDI client whose
+// children are the runner (and later editor) windows. It belongs to the
+// thread that creates it, the main thread, which must run a message loop
+// (translating keys with CurrentAccelerators()). Other threads reach it only
+// with messages (shell_messages.h); front ends read its state.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "tarvix/wintypes.h"
+
+extern "C" {
+extern HWND GhMainWnd;
+extern HWND GhClientWnd;
+}
+
+namespace tvx {
+
+inline constexpr const char* kMainWindowTitle = "Korvel Instruments Tarvix";
+
+// Registers the shell's classes and creates the main window on the calling
+// thread; false when that fails.
+bool MainWindowCreate();
+// Main thread: destroys the main window (its children first).
+void MainWindowDestroy();
+
+// Any thread: the active MDI child, or none.
+HWND ActiveChild();
+// Any thread: the scripts run from the main window, newest first.
+std::vector<std::string> RecentScripts();
+// Any thread: the open abort dialogs.
+std::vector<HWND> OpenAbortDialogs();
+
+}  // namespace tvx

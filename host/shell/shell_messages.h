@@ -1,0 +1,39 @@
+// The main window's messages and the commands other layers send it.
+#pragma once
+#include "tarvix/wintypes.h"
+
+namespace tvx::shell {
+
+enum : UINT {
+  kUpdateMenus = WM_USER + 100,       // set menus and accelerators from the active child
+  kRecentData = WM_USER + 104,        // lParam: a data file path for the ANAL list
+  kRecentScript = WM_USER + 105,      // lParam: a script path for the EXPT list
+  kRunnerCloseRequest = WM_USER + 112,  // wParam: a runner window the user closes
+  kRunnerGone = WM_USER + 113,        // wParam: a runner window that was destroyed
+  kAbortDialogOpened = WM_USER + 114,  // wParam: the dialog
+  kAbortDialogClosed = WM_USER + 115,  // wParam: the dialog
+  kForwardToChildren = WM_USER + 117,  // post RUNNER_WM_FORWARD to every child
+  kShowMainWindow = WM_USER + 123,
+  // Our own: wParam is a child of the MDI client that becomes the active one
+  // (a runner that was just created, or the child a front end's user chose).
+  kActivateChild = WM_USER + 140,
+};
+
+// Main window commands that runners use or forward.
+enum : WORD {
+  kCmdOpen = 257,
+  kCmdSave = 258,
+  kCmdSaveAs = 260,
+  kCmdPrint = 261,
+  kCmdClose = 265,
+  kCmdTestScript = 277,
+  kCmdNamedScript = 288,
+  kCmdCurrentScript = 289,
+  kCmdStartAnalysis = 304,
+  kCmdToggle = 328,
+  kCmdNext = 329,
+  kCmdSearch = 353,
+  kLastChildCommand = 1023,  // commands up to here go on to the active child
+};
+
+}  // namespace tvx::shell
