@@ -59,8 +59,10 @@ std::shared_ptr<ThreadState> FindThread(DWORD thread_id) {
 }
 
 void ReleaseCurrentThread() {
-  std::shared_ptr<ThreadState> s = std::move(t_holder.state);
+  std::shared_ptr<ThreadState> s = t_holder.state;
   if (!s) return;
+  EndThreadWindows(s->id);  // while the thread can still run their procedures
+  t_holder.state.reset();
   std::deque<std::shared_ptr<SentMessage>> pending;
   {
     std::lock_guard lock(s->mutex);
@@ -69,7 +71,7 @@ void ReleaseCurrentThread() {
     s->posted.clear();
     s->timers.clear();
   }
-  DropThreadWindows(s->id);
+  DropThreadWindows(s->id);  // any created meanwhile
   // A sender must not wait for a thread that is gone.
   for (auto& m : pending) m->Complete(0);
   std::lock_guard lock(g_registry_mutex);

@@ -136,6 +136,23 @@ bool ProcAndThread(HWND window, WNDPROC* proc, DWORD* thread_id) {
   return true;
 }
 
+void EndThreadWindows(DWORD thread_id) {
+  // The thread's outermost windows: a parent or owner on another thread (or
+  // none) makes a window a root here; destroying the roots takes the rest.
+  std::vector<HWND> roots;
+  {
+    std::lock_guard lock(UserLock());
+    for (const Slot& s : Table().slots) {
+      if (!s.rec || s.rec->thread_id != thread_id || s.rec->destroying) continue;
+      WindowRec* up = FindLocked(s.rec->parent ? s.rec->parent : s.rec->owner);
+      if (!up || up->thread_id != thread_id) roots.push_back(s.rec->self);
+    }
+  }
+  for (HWND w : roots)
+    if (IsWindow(w)) DestroyWindow(w);
+  DropThreadWindows(thread_id);
+}
+
 void DropThreadWindows(DWORD thread_id) {
   std::vector<HWND> dropped;
   {

@@ -43,6 +43,10 @@ WindowRec* FindLocked(HWND window);
 bool ProcAndThread(HWND window, WNDPROC* proc, DWORD* thread_id);
 // Forgets a thread's windows without calling their procedures (the thread
 // has ended; there is nobody left to run them).
+// At a thread's end: destroys its windows as DestroyWindow does (so their
+// procedures see WM_DESTROY and WM_NCDESTROY and free what they hold), then
+// drops whatever could not be destroyed. Runs on the ending thread.
+void EndThreadWindows(DWORD thread_id);
 void DropThreadWindows(DWORD thread_id);
 
 }  // namespace tvx::plat

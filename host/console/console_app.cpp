@@ -10,12 +10,10 @@
 #include "host/runner/runner_program.h"
 #include "host/runner/runner_start.h"
 #include "host/shell/config_dir.h"
-#include "host/shell/main_menu.h"
+#include "host/shell/main_loop.h"
 #include "host/shell/main_window.h"
 #include "host/shell/settings.h"
-#include "platform/accelerator.h"
 #include "platform/clock.h"
-#include "platform/message_queue.h"
 
 namespace tvx {
 
@@ -23,17 +21,6 @@ namespace {
 constexpr int kExitRan = 0;
 constexpr int kExitFalse = 1;
 constexpr int kExitCouldNotRun = 2;
-
-bool IsKey(UINT m) { return m == WM_KEYDOWN || m == WM_SYSKEYDOWN || m == WM_CHAR || m == WM_SYSCHAR; }
-
-// The main window's loop, until the last runner (children included) ended.
-void MainLoop() {
-  MSG msg;
-  while (RunnerLiveCount() > 0 && plat::GetMessage(&msg, 0, 0, 0) > 0) {
-    if (IsKey(msg.message) && plat::TranslateAccelerator(GhMainWnd, CurrentAccelerators(), msg)) continue;
-    plat::DispatchMessage(&msg);
-  }
-}
 
 int ExitStatus(const RunnerOutcome::State& s, bool test_only) {
   if (test_only) return s.compiled ? kExitRan : kExitCouldNotRun;
@@ -53,7 +40,8 @@ int Run(const ConsoleOptions& o) {
   if (StartRunner(q)) {
     ConsoleDriver driver(o.presses, front_end);
     driver.Start();
-    MainLoop();
+    // Until the last runner (children included) ended.
+    RunMainLoop([] { return RunnerLiveCount() > 0; });
     RunnerWaitAll(INFINITE);
     driver.Stop();
     status = ExitStatus(outcome->Get(), o.test_only);

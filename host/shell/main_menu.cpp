@@ -27,6 +27,16 @@ void SetMenuItemEnabled(WORD command, bool enabled) {
   Changed();
 }
 
+void SetMenuEnabled(MainMenuId menu, bool enabled) {
+  {
+    std::lock_guard lock(g_mutex);
+    auto [it, fresh] = g_state.menus.try_emplace(menu, enabled);
+    if (!fresh && it->second == enabled) return;
+    it->second = enabled;
+  }
+  Changed();
+}
+
 void SetMenuAccelerators(const plat::AcceleratorTable* table) {
   {
     std::lock_guard lock(g_mutex);

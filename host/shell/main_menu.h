@@ -10,12 +10,17 @@
 
 namespace tvx {
 
+// The menus of the bar, in their order there.
+enum MainMenuId : int { kMenuFile, kMenuExperiment, kMenuWindow };
+
 struct MainMenuState {
   std::map<WORD, bool> enabled;  // commands not listed are enabled
+  std::map<int, bool> menus;     // menus (MainMenuId) not listed are enabled
   const plat::AcceleratorTable* accelerators = nullptr;
 };
 
 void SetMenuItemEnabled(WORD command, bool enabled);
+void SetMenuEnabled(MainMenuId menu, bool enabled);
 void SetMenuAccelerators(const plat::AcceleratorTable* table);
 MainMenuState MainMenuSnapshot();
 bool MenuItemEnabled(WORD command);

@@ -6,7 +6,9 @@
 
 #include "host/runner/runner_messages.h"
 #include "host/shell/main_menu.h"
+#include "host/shell/main_window_close.h"
 #include "host/shell/recent_list.h"
+#include "host/shell/script_launch.h"
 #include "host/shell/settings.h"
 #include "host/shell/shell_messages.h"
 #include "host/shell/user_abort_dialog.h"
@@ -27,8 +29,11 @@ namespace {
 using namespace shell;
 constexpr const char* kClientClass = "MDIClient";
 
-// Commands that make sense only with an active child.
-constexpr WORD kChildCommands[] = {kCmdSave, kCmdSaveAs, kCmdClose, kCmdPrint, kCmdCurrentScript, kCmdTestScript};
+// Commands that make sense only with an active child; the runner or editor
+// that becomes active sets the ones it has an opinion on.
+constexpr WORD kChildCommands[] = {kCmdSave,       kCmdSaveAs, kCmdClose,   kCmdPrint,      kCmdCurrentScript,
+                                   kCmdTestScript, kCmdTile,   kCmdCascade, kCmdMinimizeAll};
+constexpr WORD kArrangeCommands[] = {kCmdClose, kCmdTile, kCmdCascade, kCmdMinimizeAll};
 
 // Written on the main thread; the mutex lets front ends read a copy.
 struct ShellState {
@@ -44,27 +49,49 @@ ShellState& State() {
 std::atomic<HWND> g_active{0};
 
 void UpdateMenus() {
+  SetMenuEnabled(kMenuWindow, !plat::GetChildren(GhClientWnd).empty());
   HWND child = g_active.load();
   if (!child) {
     for (WORD c : kChildCommands) SetMenuItemEnabled(c, false);
     SetMenuAccelerators(nullptr);
     return;
   }
-  SetMenuItemEnabled(kCmdClose, true);
+  for (WORD c : kArrangeCommands) SetMenuItemEnabled(c, true);
   plat::PostMessage(child, runner::kActivate, 0, 0);
+}
+
+void RecentListChanged() { plat::NotifyWindowChange(GhMainWnd, plat::WindowChange::kContent); }
+
+void AddRecentScript(const char* path) {
+  {
+    std::lock_guard lock(State().mutex);
+    State().expt.Add(path);
+  }
+  RecentListChanged();
+}
+
+void RunRecentScript(size_t k) {
+  std::string path;
+  {
+    std::lock_guard lock(State().mutex);
+    if (k < State().expt.entries().size()) path = State().expt.entries()[k];
+  }
+  if (!path.empty()) RunScript(ScriptStart{path, {}, nullptr});
 }
 
 void Activate(HWND child) {
   if (!plat::IsWindow(child)) return;
+  bool known;
   {
     std::lock_guard lock(State().mutex);
     auto& c = State().children;
-    std::erase(c, child);
+    known = std::erase(c, child) > 0;
     c.insert(c.begin(), child);
   }
   g_active.store(child);
   plat::NotifyWindowChange(GhClientWnd, plat::WindowChange::kState);
   UpdateMenus();
+  if (!known) CloseNewChild(child);
 }
 
 void ChildGone(HWND child) {
@@ -82,11 +109,11 @@ void ChildGone(HWND child) {
   }
   for (HWND d : dialogs)
     if (AbortDialogRunner(d) == child) plat::DestroyWindow(d);
-  if (g_active.load() == child) {
-    g_active.store(0);
-    if (next) Activate(next);
-    else UpdateMenus();
-  }
+  bool was_active = g_active.load() == child;
+  if (was_active) g_active.store(0);
+  if (was_active && next) Activate(next);
+  else UpdateMenus();
+  FinishCloseWhenDone();
 }
 
 void AskAbort(HWND runner) {
@@ -106,7 +133,23 @@ void DialogOpened(HWND dialog, bool open) {
   if (open) d.push_back(dialog);
 }
 
+// The MDI operations (Tile, Cascade, Arrange Icons) are the front end's: it
+// arranges the children it shows.
+bool OwnCommand(WORD id) {
+  if (id == kCmdExit) {
+    plat::PostMessage(GhMainWnd, WM_CLOSE, 0, 0);
+  } else if (id == kCmdNamedScript) {
+    RunNamedScript();
+  } else if (id >= kCmdFirstRecentScript && id < kCmdFirstRecentScript + RecentList::kEntries) {
+    RunRecentScript(id - kCmdFirstRecentScript);
+  } else {
+    return id == kCmdTile || id == kCmdCascade || id == kCmdArrangeIcons;
+  }
+  return true;
+}
+
 void Command(WORD id) {
+  if (OwnCommand(id)) return;
   HWND child = g_active.load();
   if (!child || id > kLastChildCommand) return;
   if (id == kCmdClose) plat::PostMessage(child, WM_CLOSE, 0, 0);
@@ -127,17 +170,24 @@ LRESULT MainProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
       return GhClientWnd ? 0 : -1;
     }
     case WM_INITMENU:
-    case kUpdateMenus: UpdateMenus(); return 0;
-    case kRecentScript: {
-      std::lock_guard lock(State().mutex);
-      State().expt.Add(reinterpret_cast<const char*>(lp));
+    case kUpdateMenus:
+      UpdateMenus();
+      FinishCloseWhenDone();  // a runner thread that ends says so with this
       return 0;
-    }
+    case kRecentScript: AddRecentScript(reinterpret_cast<const char*>(lp)); return 0;
     case kRunnerCloseRequest: AskAbort(HWND(wp)); return 0;
     case kRunnerGone: ChildGone(HWND(wp)); return 0;
     case kAbortDialogOpened: DialogOpened(HWND(wp), true); return 0;
-    case kAbortDialogClosed: DialogOpened(HWND(wp), false); return 0;
+    case kAbortDialogClosed:
+      DialogOpened(HWND(wp), false);
+      CloseQuestionAnswered(int(lp));
+      return 0;
     case kActivateChild: Activate(HWND(wp)); return 0;
+    case kRunScript: RunQueuedScripts(); return 0;
+    case WM_CLOSE: BeginClose(false); return 0;
+    case WM_ENDSESSION:
+      if (wp) BeginClose(true);
+      return 0;
     case kForwardToChildren: ForwardToChildren(); return 0;
     case kShowMainWindow: plat::ShowWindow(w, SW_SHOW); return 0;
     case WM_COMMAND: Command(LOWORD(wp)); return 0;
@@ -168,6 +218,8 @@ void MainWindowDestroy() {
   if (GhMainWnd) plat::DestroyWindow(GhMainWnd);
   GhMainWnd = 0;
   g_active.store(0);
+  DropQueuedScripts();
+  ResetClose();
   std::lock_guard lock(State().mutex);
   State().children.clear();
   State().dialogs.clear();
@@ -179,6 +231,32 @@ HWND ActiveChild() { return g_active.load(); }
 std::vector<std::string> RecentScripts() {
   std::lock_guard lock(State().mutex);
   return State().expt.entries();
+}
+
+std::vector<std::pair<WORD, std::string>> RecentScriptItems() {
+  std::lock_guard lock(State().mutex);
+  std::vector<std::pair<WORD, std::string>> items;
+  const RecentList& list = State().expt;
+  for (size_t k = 0; k < list.entries().size(); ++k)
+    items.emplace_back(WORD(kCmdFirstRecentScript + k), list.MenuText(k));
+  return items;
+}
+
+void LoadRecentLists() {
+  {
+    std::lock_guard lock(State().mutex);
+    State().expt.Load("EXPT");
+  }
+  RecentListChanged();
+}
+
+bool SaveRecentLists() {
+  RecentList expt;
+  {
+    std::lock_guard lock(State().mutex);
+    expt = State().expt;
+  }
+  return expt.Save("EXPT");
 }
 
 std::vector<HWND> OpenAbortDialogs() {

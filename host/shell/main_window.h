@@ -1,10 +1,12 @@
 // The main window model: a window of class "Tarvix" with an MDI client whose
 // children are the runner (and later editor) windows. It belongs to the
-// thread that creates it, the main thread, which must run a message loop
-// (translating keys with CurrentAccelerators()). Other threads reach it only
-// with messages (shell_messages.h); front ends read its state.
+// thread that creates it, the main thread (the program's own under the
+// console, a shell thread of its own under the windows: shell_thread.h),
+// which must run main_loop.h's loop. Other threads reach it only with
+// messages (shell_messages.h); front ends read its state.
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tarvix/wintypes.h"
@@ -28,6 +30,13 @@ void MainWindowDestroy();
 HWND ActiveChild();
 // Any thread: the scripts run from the main window, newest first.
 std::vector<std::string> RecentScripts();
+// Any thread: the recent list's menu items (command, text), newest first.
+std::vector<std::pair<WORD, std::string>> RecentScriptItems();
+// Main thread: reads the recent list from "KORVEL.INI" and writes it back.
+// The windowed program reads it at start (ShellThread) and writes it when
+// the main window closes; `tarvix run` does neither.
+void LoadRecentLists();
+bool SaveRecentLists();
 // Any thread: the open abort dialogs.
 std::vector<HWND> OpenAbortDialogs();
 

@@ -11,12 +11,15 @@ enum : UINT {
   kRunnerCloseRequest = WM_USER + 112,  // wParam: a runner window the user closes
   kRunnerGone = WM_USER + 113,        // wParam: a runner window that was destroyed
   kAbortDialogOpened = WM_USER + 114,  // wParam: the dialog
-  kAbortDialogClosed = WM_USER + 115,  // wParam: the dialog
+  kAbortDialogClosed = WM_USER + 115,  // wParam: the dialog, lParam: IDYES, IDNO or 0
   kForwardToChildren = WM_USER + 117,  // post RUNNER_WM_FORWARD to every child
   kShowMainWindow = WM_USER + 123,
   // Our own: wParam is a child of the MDI client that becomes the active one
   // (a runner that was just created, or the child a front end's user chose).
   kActivateChild = WM_USER + 140,
+  // Our own: lParam is a ScriptStart* (script_launch.h), taken over by the
+  // main window: run the script from the main window.
+  kRunScript = WM_USER + 141,
 };
 
 // Main window commands that runners use or forward.
@@ -25,11 +28,17 @@ enum : WORD {
   kCmdSave = 258,
   kCmdSaveAs = 260,
   kCmdPrint = 261,
+  kCmdExit = 262,
   kCmdClose = 265,
   kCmdTestScript = 277,
   kCmdNamedScript = 288,
   kCmdCurrentScript = 289,
+  kCmdFirstRecentScript = 292,  // 292..299: the EXPT list, newest first
   kCmdStartAnalysis = 304,
+  kCmdTile = 320,
+  kCmdCascade = 321,
+  kCmdArrangeIcons = 322,
+  kCmdMinimizeAll = 326,
   kCmdToggle = 328,
   kCmdNext = 329,
   kCmdSearch = 353,

@@ -16,7 +16,8 @@ namespace tvx {
 namespace {
 constexpr size_t kTextSize = 99;   // 98 characters and the NUL
 constexpr size_t kTitleChars = 39;  // of the runner's title in the question
-constexpr int kRunnerWord = 0;      // extra bytes: the runner window
+constexpr int kRunnerWord = 0;      // extra bytes: the runner window,
+constexpr int kAnswerWord = int(sizeof(LONG_PTR));  // then the button pressed
 
 std::string Text(const char* key, const char* fallback) {
   char buf[kTextSize];
@@ -59,14 +60,16 @@ LRESULT DialogProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
       plat::SendMessage(plat::GetParent(w), shell::kAbortDialogOpened, w, 0);
       return 0;
     }
-    case WM_COMMAND:
-      if (LOWORD(wp) == plat::IDYES)
-        plat::PostMessage(HWND(plat::GetWindowLongPtr(w, kRunnerWord)), runner::kAbort, 0, 0);
-      if (LOWORD(wp) == plat::IDYES || LOWORD(wp) == plat::IDNO || LOWORD(wp) == plat::IDCANCEL)
-        plat::DestroyWindow(w);
+    case WM_COMMAND: {
+      WORD id = LOWORD(wp);
+      if (id != plat::IDYES && id != plat::IDNO && id != plat::IDCANCEL) return 0;
+      if (id == plat::IDYES) plat::PostMessage(HWND(plat::GetWindowLongPtr(w, kRunnerWord)), runner::kAbort, 0, 0);
+      plat::SetWindowLongPtr(w, kAnswerWord, id == plat::IDYES ? plat::IDYES : plat::IDNO);
+      plat::DestroyWindow(w);
       return 0;
+    }
     case WM_DESTROY:
-      plat::SendMessage(plat::GetParent(w), shell::kAbortDialogClosed, w, 0);
+      plat::SendMessage(plat::GetParent(w), shell::kAbortDialogClosed, w, plat::GetWindowLongPtr(w, kAnswerWord));
       return 0;
   }
   return plat::DefWindowProc(w, m, wp, lp);
@@ -82,7 +85,7 @@ AbortTexts ReadAbortTexts(const std::string& runner_title) {
 }
 
 bool RegisterUserAbortClass() {
-  if (plat::RegisterClass({kUserAbortClass, DialogProc, int(sizeof(LONG_PTR)), 0, 0})) return true;
+  if (plat::RegisterClass({kUserAbortClass, DialogProc, int(2 * sizeof(LONG_PTR)), 0, 0})) return true;
   return plat::GetClassInfo(kUserAbortClass).has_value();
 }
 

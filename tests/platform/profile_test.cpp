@@ -198,7 +198,7 @@ TEST_F(ProfileTest, RefusesNamesThatWouldNotReadBack) {
 }
 
 TEST_F(ProfileTest, MalformedFilesReadWhatTheyCan) {
-  std::string junk("[A]\nk=1\n\0\0garbage\xff\xfe\n[\n]]]\n==\n[A\n", 34);
+  std::string junk("[A]\nk=1\n\0\0garbage\xff\xfe\n[\n]]]\n==\n[A\n", 32);
   junk += std::string(100000, 'x') + "\n[B]\nk=2";
   WriteFile("test.ini", junk);
   EXPECT_EQ(Get("A", "k"), "1");

@@ -218,16 +218,23 @@ TEST(Window, SetParentMovesAChildButNeverUnderItself) {
   EXPECT_EQ(GetParent(child), b.get());
 }
 
-TEST(Window, ThreadEndDropsItsWindows) {
+// As on Windows, a thread's end destroys its windows: their procedures see
+// WM_DESTROY and WM_NCDESTROY and can free what they hold.
+TEST(Window, ThreadEndDestroysItsWindows) {
   std::atomic<HWND> w{0};
+  std::atomic<int> destroyed{0};
   UniqueHandle t(CreateThread(
       [&]() -> DWORD {
-        w = CreateTestWindow(nullptr);
+        w = CreateTestWindow([&](HWND, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
+          if (msg == WM_NCDESTROY) ++destroyed;
+          return std::nullopt;
+        });
         return 0;
       },
       0, nullptr));
   WaitForSingleObject(t.get(), INFINITE);
   EXPECT_FALSE(IsWindow(w));
+  EXPECT_EQ(destroyed, 1);
 }
 
 }  // namespace

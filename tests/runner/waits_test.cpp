@@ -70,8 +70,20 @@ TEST_F(WaitsTest, SleepCountsDownAndReturnsWhenTheTimeIsReached) {
   EXPECT_TRUE(Ended(o));
 }
 
+// The script dawdles at the end, so its status bar is still there to read.
+constexpr const char* kSleeperThenDawdle =
+    "function Print callin \"ExpDebugOut\"\n"
+    "function Sleep callin \"ExpSleep\"\n"
+    "function Notify callin \"ExpNotify\"\n"
+    "function Dawdle callin \"ExpDawdle\"\n"
+    "function Main(args)\n"
+    "  Notify(\"before\")\n"
+    "  Print(\"slept \", Sleep(args[0]))\n"
+    "  Print(\"after\")\n"
+    "  Dawdle()\n";
+
 TEST_F(WaitsTest, F2CutsASleepShortWithTheSecondsLeft) {
-  auto o = Start(Script("S.EXP", kSleeper), {At(WallClockSeconds() + 100)});
+  auto o = Start(Script("S.EXP", kSleeperThenDawdle), {At(WallClockSeconds() + 100)});
   HWND runner = WindowOf(o);
   ASSERT_NE(WaitForWindow(kTimerClass), 0u);
   ASSERT_TRUE(Eventually([&] { return ButtonEnabled(runner, 1); }));
@@ -80,7 +92,10 @@ TEST_F(WaitsTest, F2CutsASleepShortWithTheSecondsLeft) {
   ASSERT_TRUE(WaitForLine("after"));
   EXPECT_EQ(Lines().front(), "slept 90");
   EXPECT_EQ(StatusText(runner), "before");
-  EXPECT_TRUE(Eventually([&] { return !ButtonEnabled(runner, 1); }));
+  ASSERT_NE(WaitForWindow(kDawdleClass), 0u);
+  ASSERT_TRUE(Eventually([&] { return ButtonEnabled(runner, 1); }));
+  PressKey(runner, 2);
+  ASSERT_TRUE(Ended(o));
 }
 
 TEST_F(WaitsTest, F2EndsADawdle) {

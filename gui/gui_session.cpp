@@ -1,0 +1,61 @@
+#include "gui/gui_session.h"
+
+#include "gui/message_box_view.h"
+#include "gui/open_file_view.h"
+#include "host/runner/runner_program.h"
+#include "host/shell/file_dialog.h"
+#include "host/shell/main_window.h"
+#include "platform/message_box.h"
+
+namespace tvx::gui {
+
+GuiSession::GuiSession()
+    : frame_(std::make_unique<MainFrame>()),
+      requests_(this),
+      changes_(this, [this](const std::vector<ModelNotice>& n) { frame_->OnNotices(n); }) {}
+
+GuiSession::~GuiSession() {
+  requests_.Close();
+  shell_.EndSession();
+  shell_.Join();
+  changes_.Detach();
+  RemoveHandlers();
+  if (runner_program_) RunnerProgramEnd();
+  frame_->ModelGone();
+}
+
+void GuiSession::InstallHandlers() {
+  QWidget* owner = frame_.get();
+  plat::SetMessageBoxHandler([this, owner](const plat::MessageBoxRequest& r) {
+    GuiRequests::Show<int> show = [owner, r](GuiRequests::Reply<int> reply) { ShowMessageBox(owner, r, reply); };
+    return requests_.Ask(show, plat::DefaultAnswer(r.style));
+  });
+  SetOpenFileHandler([this, owner](const OpenFileRequest& r) {
+    using Answer = std::optional<std::string>;
+    GuiRequests::Show<Answer> show = [owner, r](GuiRequests::Reply<Answer> reply) {
+      ShowOpenFileDialog(owner, r, reply);
+    };
+    return requests_.Ask(show, Answer{});
+  });
+}
+
+void GuiSession::RemoveHandlers() {
+  plat::SetMessageBoxHandler(nullptr);
+  SetOpenFileHandler(nullptr);
+}
+
+bool GuiSession::Start() {
+  InstallHandlers();
+  changes_.Attach();
+  runner_program_ = RunnerProgramStart();
+  if (!runner_program_) return false;
+  auto ended = [this] { QMetaObject::invokeMethod(this, [this] { emit Ended(); }, Qt::QueuedConnection); };
+  if (!shell_.Start(ended)) return false;
+  frame_->Attach(GhMainWnd, GhClientWnd);
+  frame_->show();
+  return true;
+}
+
+bool GuiSession::RunScript(ScriptStart start) { return PostRunScript(std::move(start)); }
+
+}  // namespace tvx::gui

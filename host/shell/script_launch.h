@@ -1,0 +1,34 @@
+// Scripts the main window runs: asked for by a front end (the command line)
+// or chosen by the user (Named Script, the recent list). Each runs with the
+// main window as its parent, so it goes to the top of the EXPT list.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/runner/runner_outcome.h"
+#include "host/runner/script_args.h"
+
+namespace tvx {
+
+struct ScriptStart {
+  std::string path;
+  std::vector<ScriptArg> args;
+  std::shared_ptr<RunnerOutcome> outcome;  // optional
+};
+
+// Any thread: queues the script for the main window and wakes it. False
+// when there is no main window to run it.
+bool PostRunScript(ScriptStart start);
+
+// Main thread: starts the queued scripts (on the main window's kRunScript).
+void RunQueuedScripts();
+// Main thread: forgets queued scripts (the main window is going).
+void DropQueuedScripts();
+// Main thread: starts a runner for the script now.
+void RunScript(const ScriptStart& start);
+// Main thread: asks the user for a script ("Select a script to run") and
+// runs it.
+void RunNamedScript();
+
+}  // namespace tvx

@@ -1,0 +1,9 @@
+# The Qt front end's tests run Qt on its offscreen platform (the tests set
+# it themselves), so they need no display. Without Qt they only skip.
+if(TARGET tarvix_gui)
+  find_package(Qt6 COMPONENTS Test REQUIRED)
+  target_link_libraries(${target} PRIVATE tarvix_gui Qt6::Test)
+  target_compile_definitions(${target} PRIVATE TVX_GUI_SCREENSHOT="${CMAKE_BINARY_DIR}/gui-screenshot.png")
+else()
+  target_compile_definitions(${target} PRIVATE TVX_NO_GUI=1)
+endif()
