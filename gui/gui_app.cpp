@@ -69,3 +69,6 @@ int GuiMain(int argc, char** argv) {
 }
 
 }  // namespace tvx::gui
+
+// The program loads this library only for its windows, and enters here.
+extern "C" int TvxGuiMain(int argc, char** argv) { return tvx::gui::GuiMain(argc, argv); }

@@ -1,21 +1,44 @@
 // tarvix [--config-dir=DIR] [SCRIPT [ARG...]]  the main window (and a script in it)
 // tarvix run [OPTION...] SCRIPT [ARG...]      run a script without windows
 // tarvix test [OPTION...] SCRIPT              compile only
-#include "host/console/console_app.h"
-#ifdef TVX_HAVE_GUI
-#include <cstring>
+#include <dlfcn.h>
+#include <unistd.h>
 
-#include "gui/gui_app.h"
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "host/console/console_app.h"
 
 namespace {
+
 bool IsConsoleCommand(const char* word) { return std::strcmp(word, "run") == 0 || std::strcmp(word, "test") == 0; }
+
+std::string ProgramDirectory() {
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return "./";
+  std::string path(buf, size_t(n));
+  return path.substr(0, path.rfind('/') + 1);
+}
+
+// The windows live in a library beside the program, loaded only for them.
+int WindowsMain(int argc, char** argv) {
+  std::string path = ProgramDirectory() + "libtarvix_gui.so";
+  void* gui = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  using Entry = int (*)(int, char**);
+  auto entry = gui ? reinterpret_cast<Entry>(dlsym(gui, "TvxGuiMain")) : nullptr;
+  if (!entry) {
+    std::fprintf(stderr, "tarvix: the windows are not available (%s); use tarvix run SCRIPT\n", dlerror());
+    return 2;
+  }
+  return entry(argc, argv);
+}
+
 }  // namespace
-#endif
 
 int main(int argc, char** argv) {
-#ifdef TVX_HAVE_GUI
-  // The console commands never start Qt: they run without a display.
-  if (argc < 2 || !IsConsoleCommand(argv[1])) return tvx::gui::GuiMain(argc, argv);
-#endif
-  return tvx::ConsoleMain(argc, argv);
+  // The console commands never load Qt: they run without a display.
+  if (argc >= 2 && IsConsoleCommand(argv[1])) return tvx::ConsoleMain(argc, argv);
+  return WindowsMain(argc, argv);
 }

@@ -9,6 +9,7 @@
 // permit are touched by other threads.
 #include "host/script/interpreter.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
@@ -105,6 +106,14 @@ inline int32_t IndexOp(int op, int32_t a, int32_t b) {
   }
 }
 
+// The value of a REAL or INDEX as a double; false for other types.
+inline bool NumberOf(const Evalue& v, double* out) {
+  if (v.type == EV_REAL) *out = v.p.r;
+  else if (v.type == EV_INDEX) *out = v.p.i;
+  else return false;
+  return true;
+}
+
 // second := second op top, for every type pair but INDEX/INDEX.
 __attribute__((noinline)) void Arithmetic(int op, Evalue* second, const Evalue* top) {
   const Evalue& l = *second;
@@ -136,15 +145,27 @@ void Shift(int op, Evalue* second, const Evalue* top) {
     TwoTypeError(op, *top, *second);
 }
 
+// CompareReal in double precision where that decides it: the difference of
+// two floats rounds to 0 only when they are equal, and a difference well away
+// from the tolerance keeps its side of it when rounded. Only the rare
+// difference near the tolerance is taken to the exact comparison.
+inline int CompareRealFast(float a, float b) {
+  double d = double(a) - double(b);
+  if (d == 0.0) return 0;
+  if (d > 4 * DBL_EPSILON) return 1;
+  if (d < -4 * DBL_EPSILON) return -1;
+  return CompareReal(a, b);
+}
+
 bool Equal(const Evalue& l, const Evalue& r) {
   if (l.type != r.type) return false;
-  if (l.type == EV_REAL) return CompareReal(l.p.r, r.p.r) == 0;
+  if (l.type == EV_REAL) return CompareRealFast(l.p.r, r.p.r) == 0;
   return l.p.u == r.p.u;
 }
 
 bool Ordered(int op, const Evalue& l, const Evalue& r) {
   int c;
-  if (l.type == EV_REAL && r.type == EV_REAL) c = CompareReal(l.p.r, r.p.r);
+  if (l.type == EV_REAL && r.type == EV_REAL) c = CompareRealFast(l.p.r, r.p.r);
   else if (l.type == EV_INDEX && r.type == EV_INDEX) c = l.p.i < r.p.i ? -1 : (l.p.i > r.p.i ? 1 : 0);
   else TwoTypeError(op, r, l);
   switch (op) {
@@ -178,11 +199,15 @@ Evalue* VectorElement(const Evalue& vec, const Evalue& index) {
 }
 
 // Records whether block opens with the compiler's prologue, on its first call.
+// A SETLN right after the prologue (the first statement's line) is taken
+// with it: the prologue's own line is overwritten before anything can use it.
 __attribute__((noinline)) void AnalyzePrologue(CodeBlock* block) {
   const uint8_t* c = block->code;
   bool standard = block->length >= kPrologueSize && c[0] == uint8_t(Op::PUSH) && c[1] == uint8_t(Op::LSPACE) &&
                   c[3] == uint8_t(Op::SETFN) && c[8] == uint8_t(Op::SETLN);
-  block->entry = standard ? kPrologueSize : kNoPrologue;
+  uint16_t entry = standard ? kPrologueSize : kNoPrologue;
+  if (standard && block->length >= kPrologueSize + 3u && c[kPrologueSize] == uint8_t(Op::SETLN)) entry += 3;
+  block->entry = entry;
 }
 
 // Per-run cache of method lookups: (method list, selector constant) -> slot.
@@ -323,7 +348,7 @@ static int Execute(InterpRec* ip, SymList* globals, const int32_t* abort_flag) {
     CodeBlock* b_ = (block);                                                    \
     if (__builtin_expect(b_->entry == 0, 0)) AnalyzePrologue(b_);               \
     int missing = int(b_->nparams) > (n) ? int(b_->nparams) - (n) : 0;          \
-    bool fused = b_->entry == kPrologueSize;                                    \
+    bool fused = b_->entry != kNoPrologue;                                      \
     int locals = fused ? 1 + b_->code[2] : 0;                                   \
     ROOM(kFrameWords + missing + locals);                                       \
     top -= missing; /* missing arguments are NIL by the stack invariant */      \
@@ -341,8 +366,8 @@ static int Execute(InterpRec* ip, SymList* globals, const int32_t* abort_flag) {
     base = b_->code;                                                            \
     if (fused) {                                                                \
       ip->file_name = Read32(base + 4);                                         \
-      ip->line = Read16(base + 9);                                              \
-      pc = base + kPrologueSize;                                                \
+      ip->line = Read16(base + b_->entry - 2); /* the last SETLN taken */       \
+      pc = base + b_->entry;                                                    \
     } else {                                                                    \
       pc = base;                                                                \
     }                                                                           \
@@ -423,12 +448,30 @@ op_NOT:
   }
   DISPATCH();
 
+// INDEX with INDEX, and REAL (or REAL with INDEX) when the result is a
+// finite REAL and no division by zero is asked, are done here; every other
+// case, error or not, goes the slow way.
 #define ARITHMETIC(OPC)                                                                    \
   {                                                                                        \
     Evalue* second = top + 1;                                                              \
-    if (top->type == EV_INDEX && second->type == EV_INDEX && ((OPC) <= int(Op::MUL) || top->p.i > 0)) \
-      second->p.i = IndexOp((OPC), second->p.i, top->p.i);                                  \
-    else {                                                                                 \
+    double a_, b_;                                                                         \
+    if (top->type == EV_INDEX && second->type == EV_INDEX) {                               \
+      if ((OPC) <= int(Op::MUL) || top->p.i > 0) second->p.i = IndexOp((OPC), second->p.i, top->p.i); \
+      else {                                                                               \
+        SAVE();                                                                            \
+        Arithmetic((OPC), second, top);                                                    \
+      }                                                                                    \
+    } else if ((OPC) != int(Op::REM) && NumberOf(*second, &a_) && NumberOf(*top, &b_) &&   \
+               ((OPC) != int(Op::DIV) || b_ != 0.0)) {                                     \
+      double r_ = (OPC) == int(Op::ADD) ? a_ + b_ : (OPC) == int(Op::SUB) ? a_ - b_        \
+                : (OPC) == int(Op::MUL) ? a_ * b_ : a_ / b_;                                \
+      float f_ = float(r_);                                                                \
+      if (!std::isfinite(f_)) {                                                            \
+        SAVE();                                                                            \
+        CheckRealResult(f_, a_, b_);                                                       \
+      }                                                                                    \
+      *second = Real(f_);                                                                  \
+    } else {                                                                               \
       SAVE();                                                                              \
       Arithmetic((OPC), second, top);                                                      \
     }                                                                                      \
@@ -458,6 +501,9 @@ op_SHR: SHIFT(int(Op::SHR))
     uint32_t result;                                          \
     if (top->type == EV_INDEX && second->type == EV_INDEX) {  \
       int32_t l = second->p.i, r = top->p.i;                  \
+      result = (TEST);                                        \
+    } else if (top->type == EV_REAL && second->type == EV_REAL) { \
+      int l = CompareRealFast(second->p.r, top->p.r), r = 0;  \
       result = (TEST);                                        \
     } else {                                                  \
       SAVE();                                                 \
