@@ -3,7 +3,7 @@
 # in bench/interp/ with tarvix, Lua 5.4 and CPython in turn and prints a
 # Markdown table of median times and ratios.
 #
-#   bench/run-interp.sh [--runs N] [--callgrind] [--only PROGRAM]... [--wall] [--no-build | --tarvix PATH]
+#   bench/run-interp.sh [--runs N] [--callgrind] [--only PROGRAM]... [--wall] [--cpu N] [--no-build | --tarvix PATH]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 if [ ! -x /usr/bin/python3 ]; then

@@ -265,6 +265,8 @@ def parse_arguments():
     parser.add_argument("--wall", action="store_true", help="time wall-clock instead of CPU time")
     parser.add_argument("--no-build", action="store_true", help="use the existing release build")
     parser.add_argument("--tarvix", metavar="PATH", help="time this tarvix binary instead of building one")
+    parser.add_argument("--cpu", type=int, metavar="N",
+                        help="run every program on this CPU (default: the last one this process may use)")
     options = parser.parse_args()
     names = [p.name for p in PROGRAMS]
     for name in options.only or []:
@@ -273,6 +275,18 @@ def parse_arguments():
     if options.runs < 1:
         parser.error("--runs must be at least 1")
     return options
+
+
+def pin_to_one_cpu(cpu):
+    """Every interpreter runs on the same core: cores of one machine can differ
+    in speed (a virtual machine's most of all), and the ratios must not."""
+    allowed = os.sched_getaffinity(0)
+    if cpu is None:
+        cpu = max(allowed)
+    if cpu not in allowed:
+        fail(f"CPU {cpu} is not available; choose from {sorted(allowed)}")
+    os.sched_setaffinity(0, {cpu})
+    print(f"running on CPU {cpu}", file=sys.stderr)
 
 
 def main():
@@ -285,6 +299,7 @@ def main():
     if not os.access(tarvix, os.X_OK):
         fail(f"{tarvix} is missing: build the release configuration first")
     tarvix = str(tarvix.resolve())
+    pin_to_one_cpu(options.cpu)
     out_dir = ROOT / "build" / "release" / "bench-interp"
     out_dir.mkdir(parents=True, exist_ok=True)
     with tempfile.TemporaryDirectory(prefix="tvx-bench-") as scratch:

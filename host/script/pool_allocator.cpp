@@ -6,44 +6,15 @@
 namespace tvx {
 namespace {
 
-constexpr uint32_t kSmallBins = 64;   // payloads 8, 16, ... 512: one size each
-constexpr uint32_t kLargeBins = 12;   // (512, 1K], (1K, 2K], ... (1M, 2M]
-constexpr uint32_t kBins = kSmallBins + kLargeBins;
-constexpr uint32_t kSmallLimit = kSmallBins * 8;
-constexpr uint32_t kMinFree = 8;      // room for the bin link and the size tag
-constexpr uint32_t kPrevFree = 1;     // size bit: the block before is free
-constexpr uint32_t kQuick = 2;        // size bit: freed, waiting in a quick list
+using P = PoolAllocator;
 
 uint32_t BinOf(uint32_t payload) {
-  if (payload <= kSmallLimit) return payload / 8 - 1;
-  uint32_t bin = kSmallBins + uint32_t(std::bit_width(payload - 1)) - 10;  // 513..1024 -> first large bin
-  return bin < kBins ? bin : kBins - 1;
+  if (payload <= P::kSmallLimit) return payload / 8 - 1;
+  uint32_t bin = P::kSmallBins + uint32_t(std::bit_width(payload - 1)) - 10;  // 513..1024 -> first large bin
+  return bin < P::kBins ? bin : P::kBins - 1;
 }
 
 }  // namespace
-
-struct PoolAllocator::Head {
-  uint32_t bins[kBins];  // first block of each bin, 0 when empty
-  // Small blocks freed but not merged yet, one list per size: a script that
-  // keeps making strings of the sizes it just let go gets them back without
-  // any splitting or merging. Merged for good when an allocation fails.
-  uint32_t quick[kSmallBins];
-  uint64_t nonempty[2];  // bit b: bins[b] is not empty
-  uint32_t first;        // offset of the first block
-  uint32_t end;          // offset of the sentinel header after the last block
-};
-
-struct PoolAllocator::Block {
-  uint32_t link;  // own offset when allocated, next in bin when free
-  uint32_t size;  // payload bytes, with kPrevFree in bit 0
-  uint32_t payload() const { return size & ~7u; }
-  // Free and mergeable (a block in a quick list counts as in use).
-  bool IsFree(uint32_t self) const { return link != self && !(size & kQuick); }
-};
-
-PoolAllocator::Head* PoolAllocator::head() const { return reinterpret_cast<Head*>(base_); }
-PoolAllocator::Block* PoolAllocator::At(uint32_t offset) const { return reinterpret_cast<Block*>(origin_ + offset); }
-uint32_t PoolAllocator::Offset(const void* p) const { return uint32_t(static_cast<const char*>(p) - origin_); }
 
 // A free block's first payload word: the previous block of its bin (0: none).
 static uint32_t& PrevInBin(char* origin, uint32_t block) {
@@ -93,19 +64,8 @@ void PoolAllocator::Unlink(uint32_t block) {
   if (!h->bins[bin]) h->nonempty[bin / 64] &= ~(uint64_t(1) << (bin % 64));
 }
 
-void* PoolAllocator::Allocate(uint32_t size) {
-  uint32_t want = size < kMinFree ? kMinFree : (size + 7u) & ~7u;
+void* PoolAllocator::AllocateFromBins(uint32_t want) {
   if (want > size_) return nullptr;
-  Head* h = head();
-  if (want <= kSmallLimit) {
-    uint32_t& quick = h->quick[want / 8 - 1];
-    if (uint32_t b = quick) {
-      quick = At(b)->link;
-      At(b)->size &= ~kQuick;
-      At(b)->link = b;
-      return origin_ + b + kHeader;
-    }
-  }
   void* p = Take(want);
   if (!p && Consolidate()) p = Take(want);
   return p;
@@ -163,34 +123,9 @@ void* PoolAllocator::Take(uint32_t want) {
   return origin_ + found + kHeader;
 }
 
-bool PoolAllocator::IsAllocated(const void* payload, uint32_t* header) const {
-  if (!payload) return false;
-  const char* p = static_cast<const char*>(payload);
-  const Head* h = head();
-  if (p < origin_ + h->first + kHeader || p >= origin_ + h->end || (Offset(p) & 7u)) return false;
-  uint32_t off = Offset(p) - kHeader;
-  if (At(off)->link != off) return false;
-  *header = off;
-  return true;
-}
-
 uint32_t PoolAllocator::BlockSize(const void* block) const {
   uint32_t off;
   return IsAllocated(block, &off) ? At(off)->payload() : 0;
-}
-
-void PoolAllocator::Free(void* block) {
-  uint32_t off;
-  if (!IsAllocated(block, &off)) return;
-  uint32_t payload = At(off)->payload();
-  if (payload <= kSmallLimit) {
-    uint32_t& quick = head()->quick[payload / 8 - 1];
-    At(off)->link = quick;  // no longer its own: Free refuses it from now on
-    At(off)->size |= kQuick;
-    quick = off;
-    return;
-  }
-  Release(off);
 }
 
 // Returns an allocated block to the bins, merged with its free neighbours.

@@ -27,6 +27,13 @@ struct PoolStats {
 class PoolAllocator {
  public:
   static constexpr uint32_t kHeader = 8;
+  static constexpr uint32_t kSmallBins = 64;  // payloads 8, 16, ... 512: one size each
+  static constexpr uint32_t kLargeBins = 12;  // (512, 1K], (1K, 2K], ... (1M, 2M]
+  static constexpr uint32_t kBins = kSmallBins + kLargeBins;
+  static constexpr uint32_t kSmallLimit = kSmallBins * 8;
+  static constexpr uint32_t kMinFree = 8;  // room for the bin link and the size tag
+  static constexpr uint32_t kPrevFree = 1;  // size bit: the block before is free
+  static constexpr uint32_t kQuick = 2;  // size bit: freed, waiting in a quick list
 
   // Offsets are relative to origin (the arena base); the pool is size bytes
   // of zero-filled memory at base.
@@ -35,22 +42,68 @@ class PoolAllocator {
   // Lays out an empty pool.
   void Format();
   // Payload of at least size bytes, or null.
-  void* Allocate(uint32_t size);
+  void* Allocate(uint32_t size) {
+    uint32_t want = size < kMinFree ? kMinFree : (size + 7u) & ~7u;
+    if (want <= kSmallLimit) {  // inline: most of what a running script asks for
+      uint32_t& quick = head()->quick[want / 8 - 1];
+      if (uint32_t b = quick) {
+        quick = At(b)->link;
+        At(b)->size &= ~kQuick;
+        At(b)->link = b;
+        return origin_ + b + kHeader;
+      }
+    }
+    return AllocateFromBins(want);
+  }
   // Returns a block handed out by Allocate; anything else is ignored.
-  void Free(void* block);
+  void Free(void* block) {
+    uint32_t off;
+    if (!IsAllocated(block, &off)) return;
+    uint32_t payload = At(off)->payload();
+    if (payload > kSmallLimit) return Release(off);
+    uint32_t& quick = head()->quick[payload / 8 - 1];
+    At(off)->link = quick;  // no longer its own: Free refuses it from now on
+    At(off)->size |= kQuick;
+    quick = off;
+  }
   // Payload size of an allocated block, 0 for anything else.
   uint32_t BlockSize(const void* block) const;
   // Merges what can be merged first, so the figures show the pool's shape.
   PoolStats Statistics();
 
  private:
-  struct Head;
-  struct Block;
+  struct Head {
+    uint32_t bins[kBins];  // first block of each bin, 0 when empty
+    // Small blocks freed but not merged yet, one list per size: a script that
+    // keeps making strings of the sizes it just let go gets them back without
+    // any splitting or merging. Merged for good when an allocation fails.
+    uint32_t quick[kSmallBins];
+    uint64_t nonempty[2];  // bit b: bins[b] is not empty
+    uint32_t first;        // offset of the first block
+    uint32_t end;          // offset of the sentinel header after the last block
+  };
+  struct Block {
+    uint32_t link;  // own offset when allocated, next in bin when free
+    uint32_t size;  // payload bytes, with kPrevFree in bit 0
+    uint32_t payload() const { return size & ~7u; }
+    // Free and mergeable (a block in a quick list counts as in use).
+    bool IsFree(uint32_t self) const { return link != self && !(size & kQuick); }
+  };
 
-  Head* head() const;
-  Block* At(uint32_t offset) const;
-  uint32_t Offset(const void* p) const;
-  bool IsAllocated(const void* payload, uint32_t* header) const;
+  Head* head() const { return reinterpret_cast<Head*>(base_); }
+  Block* At(uint32_t offset) const { return reinterpret_cast<Block*>(origin_ + offset); }
+  uint32_t Offset(const void* p) const { return uint32_t(static_cast<const char*>(p) - origin_); }
+  bool IsAllocated(const void* payload, uint32_t* header) const {
+    if (!payload) return false;
+    const char* p = static_cast<const char*>(payload);
+    const Head* h = head();
+    if (p < origin_ + h->first + kHeader || p >= origin_ + h->end || (Offset(p) & 7u)) return false;
+    uint32_t off = Offset(p) - kHeader;
+    if (At(off)->link != off) return false;
+    *header = off;
+    return true;
+  }
+  void* AllocateFromBins(uint32_t want);
   void Insert(uint32_t block);
   void Unlink(uint32_t block);
   void MarkFree(uint32_t block, uint32_t payload);

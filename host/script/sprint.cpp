@@ -1,6 +1,7 @@
 #include "host/script/sprint.h"
 
 #include <charconv>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <cstring>
@@ -60,6 +61,21 @@ bool SprintForm(const Evalue& v, char (&number)[24], const char*& text, size_t& 
   return false;
 }
 
+// Copies n bytes; short pieces (numbers, separators) without a call.
+inline void CopyPiece(char* to, const char* from, size_t n) {
+  if (n > 16) {
+    std::memcpy(to, from, n);
+  } else if (n >= 8) {  // two 8-byte moves that may overlap
+    uint64_t head, tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + n - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + n - 8, &tail, 8);
+  } else {
+    for (size_t i = 0; i < n; ++i) to[i] = from[i];
+  }
+}
+
 }  // namespace
 
 namespace tvx {
@@ -109,7 +125,7 @@ char* SprintString(size_t size, int count, const Evalue* value0) {
   if (!s) return nullptr;
   char* at = s;
   for (int k = 0; k < pieces; ++k) {
-    std::memcpy(at, texts[k], lengths[k]);
+    CopyPiece(at, texts[k], lengths[k]);
     at += lengths[k];
   }
   *at = '\0';
