@@ -10,7 +10,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/build.sh" "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug "-DTVX_SANITIZE=address,undefined"
 (cd "$root/build/asan" && ctest --output-on-failure -j "$(nproc)")
 
-threaded=(tests_platform tests_runner tests_data tests_console)
+threaded=(tests_platform tests_runner tests_data tests_console tests_values)
 cmake -S "$root" -B "$root/build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTVX_SANITIZE=thread -DTVX_BENCH=OFF >/dev/null
 cmake --build "$root/build/tsan" -j "$(nproc)" --target "${threaded[@]}"
 for t in "${threaded[@]}"; do

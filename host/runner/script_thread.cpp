@@ -29,6 +29,7 @@ void Box(HWND owner, const char* text, const char* caption) {
 DWORD ScriptThreadMain(RunnerRec* r, InterpRec* ip) {
   TvxSetCurrentRunner(r);
   TvxSetCurrentInterp(ip);
+  HeapBindThreadCache(r->heap);
   InterpRun();
   // The interpreter reads the abort flag at calls, sends and loops; one
   // that came during the script's last native call still makes an abort.

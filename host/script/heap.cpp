@@ -45,10 +45,70 @@ TvxHeap* HeapOf(const void* p) {
   return g_slot_heap[off / kSlotSize];
 }
 
+// Small blocks that the script thread freed, handed back to it without the
+// pool's lock: its atomic exchange, twice per string built, was most of what
+// string building cost. A few blocks per size, so that little memory waits.
+namespace {
+
+constexpr uint32_t kCacheLimit = 256;  // payload bytes
+constexpr uint32_t kCacheClasses = kCacheLimit / 8;
+constexpr uint8_t kCacheDepth = 4;
+
+struct ThreadCache {
+  TvxHeap* heap;
+  uint32_t first[kCacheClasses];  // header offsets, linked through the payload
+  uint8_t count[kCacheClasses];
+};
+thread_local ThreadCache t_cache;
+
+uint32_t& NextCached(uint32_t header) {
+  return *reinterpret_cast<uint32_t*>(TvxArenaBase + header + PoolAllocator::kHeader);
+}
+
+// Returns every cached block to the pool. Thread: the cache's own.
+void FlushCache() {
+  TvxHeap* heap = t_cache.heap;
+  if (!heap) return;
+  std::lock_guard guard(heap->lock);
+  PoolAllocator pool = Pool(heap);
+  for (uint32_t c = 0; c < kCacheClasses; ++c) {
+    while (uint32_t b = t_cache.first[c]) {
+      t_cache.first[c] = NextCached(b);
+      pool.Free(pool.Uncache(b));
+    }
+    t_cache.count[c] = 0;
+  }
+}
+
+}  // namespace
+
+void HeapBindThreadCache(TvxHeap* heap) {
+  FlushCache();
+  t_cache = ThreadCache{};
+  t_cache.heap = heap;
+}
+
 void* HeapAlloc(TvxHeap* heap, uint32_t size, uint32_t limit) {
   if (!heap || size > limit) return nullptr;
-  std::lock_guard guard(heap->lock);
-  return Pool(heap).Allocate(size);
+  if (heap == t_cache.heap && size <= kCacheLimit) {
+    uint32_t c = size ? (size - 1) / 8 : 0;
+    if (uint32_t b = t_cache.first[c]) {
+      t_cache.first[c] = NextCached(b);
+      --t_cache.count[c];
+      return Pool(heap).Uncache(b);
+    }
+  }
+  void* p;
+  {
+    std::lock_guard guard(heap->lock);
+    p = Pool(heap).Allocate(size);
+  }
+  if (!p && heap == t_cache.heap) {  // what the cache holds may be enough
+    FlushCache();
+    std::lock_guard guard(heap->lock);
+    p = Pool(heap).Allocate(size);
+  }
+  return p;
 }
 
 uint32_t HeapBlockSize(TvxHeap* heap, const void* block) {
@@ -59,11 +119,25 @@ uint32_t HeapBlockSize(TvxHeap* heap, const void* block) {
 
 void HeapFree(TvxHeap* heap, void* block) {
   if (!heap) return;
+  if (heap == t_cache.heap) {
+    uint32_t payload;
+    if (uint32_t b = Pool(heap).Cache(block, kCacheLimit, &payload)) {
+      uint32_t c = payload / 8 - 1;
+      if (t_cache.count[c] < kCacheDepth) {
+        NextCached(b) = t_cache.first[c];
+        t_cache.first[c] = b;
+        ++t_cache.count[c];
+        return;
+      }
+      block = Pool(heap).Uncache(b);
+    }
+  }
   std::lock_guard guard(heap->lock);
   Pool(heap).Free(block);
 }
 
 HeapStats HeapStatistics(TvxHeap* heap) {
+  if (heap == t_cache.heap) FlushCache();
   std::lock_guard guard(heap->lock);
   PoolStats p = Pool(heap).Statistics();
   return HeapStats{p.free_bytes, p.largest_free, p.free_blocks};
@@ -161,6 +235,7 @@ void* ChHeapInit(RunnerRec* runner) {
 void ChHeapDestroy(RunnerRec* runner) {
   TvxHeap* heap = runner->heap;
   if (!heap) return;
+  if (heap == t_cache.heap) HeapBindThreadCache(nullptr);
   // Globals first, so objects die while their libraries are still loaded;
   // then whatever a cycle kept alive; the libraries last.
   SymListFree(runner->globals);

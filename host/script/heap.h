@@ -55,6 +55,10 @@ TvxHeap* CurrentHeap();
 TvxHeap* HeapOf(const void* p);
 
 void* HeapAlloc(TvxHeap* heap, uint32_t size, uint32_t limit = TVX_CHMALLOC_MAX);
+// Gives the calling thread a cache of small freed blocks for this heap (or
+// none), returning what an earlier one held. Only the thread that runs the
+// heap's script keeps one; the heap's end drops it (on that thread).
+void HeapBindThreadCache(TvxHeap* heap);
 void HeapFree(TvxHeap* heap, void* block);
 // Payload size of an allocated block (as handed out), 0 for anything else.
 uint32_t HeapBlockSize(TvxHeap* heap, const void* block);

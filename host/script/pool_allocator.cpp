@@ -39,7 +39,7 @@ void PoolAllocator::MarkFree(uint32_t block, uint32_t payload) {
   Block* b = At(block);
   b->size = payload | (b->size & kPrevFree);
   *reinterpret_cast<uint32_t*>(origin_ + block + kHeader + payload - 4) = payload;
-  At(block + kHeader + payload)->size |= kPrevFree;
+  SizeWord(block + kHeader + payload).fetch_or(kPrevFree, std::memory_order_relaxed);
 }
 
 void PoolAllocator::Insert(uint32_t block) {
@@ -117,7 +117,7 @@ void* PoolAllocator::Take(uint32_t want) {
     Insert(rest);
     b->size = want | (b->size & kPrevFree);
   } else {
-    At(found + kHeader + have)->size &= ~kPrevFree;
+    SizeWord(found + kHeader + have).fetch_and(~kPrevFree, std::memory_order_relaxed);
   }
   b->link = found;
   return origin_ + found + kHeader;
@@ -146,6 +146,18 @@ void PoolAllocator::Release(uint32_t off) {
   }
   MarkFree(off, payload);
   Insert(off);
+}
+
+uint32_t PoolAllocator::Cache(void* block, uint32_t limit, uint32_t* payload) {
+  const char* p = static_cast<const char*>(block);
+  const Head* h = head();
+  if (!p || p < origin_ + h->first + kHeader || p >= origin_ + h->end || (Offset(p) & 7u)) return 0;
+  uint32_t off = Offset(p) - kHeader;
+  if (LinkWord(off).load(std::memory_order_relaxed) != off) return 0;
+  *payload = SizeWord(off).load(std::memory_order_relaxed) & ~7u;
+  if (*payload > limit) return 0;
+  LinkWord(off).store(off | kCached, std::memory_order_relaxed);
+  return off;
 }
 
 PoolStats PoolAllocator::Statistics() {

@@ -14,6 +14,7 @@
 // A view over the pool's memory; the pool keeps all state. Thread: the
 // caller holds the pool's lock.
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 namespace tvx {
@@ -34,6 +35,7 @@ class PoolAllocator {
   static constexpr uint32_t kMinFree = 8;  // room for the bin link and the size tag
   static constexpr uint32_t kPrevFree = 1;  // size bit: the block before is free
   static constexpr uint32_t kQuick = 2;  // size bit: freed, waiting in a quick list
+  static constexpr uint32_t kCached = 1;  // link bit: freed into a thread's cache
 
   // Offsets are relative to origin (the arena base); the pool is size bytes
   // of zero-filled memory at base.
@@ -68,6 +70,18 @@ class PoolAllocator {
   }
   // Payload size of an allocated block, 0 for anything else.
   uint32_t BlockSize(const void* block) const;
+
+  // A thread's cache holds small blocks that it freed, without the lock:
+  // the block stays out of the pool (never merged, refused by Free), and
+  // the two header words that a neighbour's merge may touch meanwhile are
+  // accessed atomically. Cache takes an allocated block of at most limit
+  // payload bytes and returns its header offset (0: refused, unchanged);
+  // Uncache hands it out again.
+  uint32_t Cache(void* block, uint32_t limit, uint32_t* payload);
+  void* Uncache(uint32_t header) {
+    LinkWord(header).store(header, std::memory_order_relaxed);
+    return origin_ + header + kHeader;
+  }
   // Merges what can be merged first, so the figures show the pool's shape.
   PoolStats Statistics();
 
@@ -86,9 +100,15 @@ class PoolAllocator {
     uint32_t link;  // own offset when allocated, next in bin when free
     uint32_t size;  // payload bytes, with kPrevFree in bit 0
     uint32_t payload() const { return size & ~7u; }
-    // Free and mergeable (a block in a quick list counts as in use).
-    bool IsFree(uint32_t self) const { return link != self && !(size & kQuick); }
+    // Free and mergeable (a block in a quick list or a cache counts as in
+    // use). Its link may be changing in a cache's hands: read atomically.
+    bool IsFree(uint32_t self) const {
+      uint32_t l = std::atomic_ref(const_cast<uint32_t&>(link)).load(std::memory_order_relaxed);
+      return l != self && !(l & kCached) && !(size & kQuick);
+    }
   };
+  std::atomic_ref<uint32_t> LinkWord(uint32_t header) const { return std::atomic_ref(At(header)->link); }
+  std::atomic_ref<uint32_t> SizeWord(uint32_t header) const { return std::atomic_ref(At(header)->size); }
 
   Head* head() const { return reinterpret_cast<Head*>(base_); }
   Block* At(uint32_t offset) const { return reinterpret_cast<Block*>(origin_ + offset); }

@@ -76,7 +76,9 @@ TEST_F(StressTest, RunnersAbortedAtRandomMomentsAllEndAndLeaveNothing) {
   for (const auto& o : outcomes) {
     auto s = o->Get();
     EXPECT_EQ(plat::FindThread(s.runner_thread), nullptr);
-    if (s.script_thread) EXPECT_EQ(plat::FindThread(s.script_thread), nullptr);
+    if (s.script_thread) {
+      EXPECT_EQ(plat::FindThread(s.script_thread), nullptr);
+    }
   }
   EXPECT_TRUE(plat::GetChildren(GhClientWnd).empty());
   EXPECT_EQ(plat::GetTopLevelWindows(), std::vector<HWND>{GhMainWnd});

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <thread>
+#include <vector>
+
 #include "host/script/heap.h"
 #include "tests/support/runner_fixture.h"
 
@@ -7,6 +12,22 @@ namespace tvx {
 namespace {
 
 using HeapTest = test::RunnerFixture;
+
+// Run with the calling thread's cache of small freed blocks, as a script
+// thread has it, and without.
+class HeapTrafficTest : public test::RunnerFixture, public testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    RunnerFixture::SetUp();
+    if (GetParam()) HeapBindThreadCache(runner_.heap);
+  }
+  void TearDown() override {
+    HeapBindThreadCache(nullptr);
+    RunnerFixture::TearDown();
+  }
+};
+INSTANTIATE_TEST_SUITE_P(Heap, HeapTrafficTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "Cached" : "Direct"; });
 
 TEST_F(HeapTest, RequestLimit) {
   void* at_limit = ChMalloc(65504);
@@ -53,7 +74,7 @@ TEST_F(HeapTest, FreedNeighboursServeTheirCombinedSize) {
   EXPECT_EQ(merged, a);
 }
 
-TEST_F(HeapTest, ForeignAndDoubleFreesAreIgnored) {
+TEST_P(HeapTrafficTest, ForeignAndDoubleFreesAreIgnored) {
   void* p = ChMalloc(64);
   int on_stack = 0;
   ChFree(&on_stack);
@@ -92,7 +113,7 @@ TEST_F(HeapTest, CallocRefusesOversizedProducts) {
 // Random allocations and frees, checked against what a correct heap must
 // keep: blocks never overlap, contents survive, and once everything is freed
 // the pool is one free block again.
-TEST_F(HeapTest, RandomTrafficKeepsBlocksApartAndMergesBack) {
+TEST_P(HeapTrafficTest, RandomTrafficKeepsBlocksApartAndMergesBack) {
   HeapStats empty = HeapStatistics(runner_.heap);
   ASSERT_EQ(empty.free_blocks, 1u);
   struct Live {
@@ -130,6 +151,59 @@ TEST_F(HeapTest, RandomTrafficKeepsBlocksApartAndMergesBack) {
   HeapStats after = HeapStatistics(runner_.heap);
   EXPECT_EQ(after.free_blocks, 1u);
   EXPECT_EQ(after.free_bytes, empty.free_bytes);
+}
+
+TEST_P(HeapTrafficTest, DoubleFreeNeverHandsOneBlockOutTwice) {
+  void* p = ChMalloc(40);
+  ChFree(p);
+  ChFree(p);
+  void* a = ChMalloc(40);
+  void* b = ChMalloc(40);
+  EXPECT_NE(a, b);
+  ChFree(a);
+  ChFree(b);
+}
+
+TEST_F(HeapTest, CachedBlocksComeBackAndStillMergeWhenSpaceRunsOut) {
+  HeapBindThreadCache(runner_.heap);
+  void* p = ChMalloc(100);
+  ChFree(p);
+  EXPECT_EQ(ChMalloc(100), p);  // from the cache
+  ChFree(p);
+
+  // Fill the pool with small blocks, then let four neighbours go to the
+  // cache: a request for their combined size must still be served.
+  std::vector<void*> blocks;
+  while (void* b = ChMalloc(248)) blocks.push_back(b);
+  ASSERT_GT(blocks.size(), 8u);
+  size_t k = blocks.size() / 2;
+  std::sort(blocks.begin(), blocks.end());
+  for (size_t i = k; i < k + 4; ++i) ChFree(blocks[i]);
+  void* big = ChMalloc(1000);
+  EXPECT_GE(static_cast<char*>(big), static_cast<char*>(blocks[k]));
+  EXPECT_LT(static_cast<char*>(big), static_cast<char*>(blocks[k + 4]));
+  for (size_t i = 0; i < blocks.size(); ++i)
+    if (i < k || i >= k + 4) ChFree(blocks[i]);
+  ChFree(big);
+  EXPECT_EQ(HeapStatistics(runner_.heap).free_blocks, 1u);
+  HeapBindThreadCache(nullptr);
+}
+
+// A block freed on another thread while its neighbour sits in the cache.
+TEST_F(HeapTest, OtherThreadsFreeBesideCachedBlocks) {
+  HeapBindThreadCache(runner_.heap);
+  HeapStats empty = HeapStatistics(runner_.heap);
+  for (int round = 0; round < 200; ++round) {
+    void* small = ChMalloc(64);
+    void* large = ChMalloc(2000);
+    void* next = ChMalloc(64);
+    std::thread other([&] { HeapFree(runner_.heap, large); });
+    ChFree(small);
+    ChFree(next);
+    other.join();
+  }
+  HeapBindThreadCache(nullptr);
+  EXPECT_EQ(HeapStatistics(runner_.heap).free_bytes, empty.free_bytes);
 }
 
 }  // namespace
