@@ -12,7 +12,7 @@
 // multiples of 8 bytes, 8-aligned.
 //
 // A view over the pool's memory; the pool keeps all state. Thread: the
-// caller holds the pool's lock.
+// caller holds the pool's lock, except around Cache and Uncache.
 #pragma once
 #include <atomic>
 #include <cstdint>
