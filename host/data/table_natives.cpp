@@ -33,8 +33,8 @@ int FindLabel(const Table* t, const char* label) {
   return -1;
 }
 
-Evalue* SpecVar(Evalue* spec, const char* name) {
-  Evalue* v = InstanceVarByName(spec, name);
+Evalue* SpecifierVar(Evalue* specifier, const char* name) {
+  Evalue* v = InstanceVarByName(specifier, name);
   if (!v) RunError("Column specifier does not contain %s", name);
   if (v->type != EV_STRING) RunError("Column specifier does not contain string in %s", name);
   return v;
@@ -42,14 +42,14 @@ Evalue* SpecVar(Evalue* spec, const char* name) {
 
 // Checks ExpTableNew's column specifiers before anything is allocated and
 // returns the record length, the sum of their widths.
-unsigned CheckSpecs(Evalue* argv, int columns) {
+unsigned CheckSpecifiers(Evalue* argv, int columns) {
   unsigned length = 0;
   for (int k = 0; k < columns; ++k) {
-    Evalue* spec = Arg(argv, 3 + k);
-    SpecVar(spec, "Label");
-    SpecVar(spec, "Tag");
+    Evalue* specifier = Arg(argv, 3 + k);
+    SpecifierVar(specifier, "Label");
+    SpecifierVar(specifier, "Tag");
     ColumnConverter conv{};
-    if (!ClassSkill(spec, TVX_TABLE_COLUMN_SKILL, &conv) || !conv.ColumnWidth) {
+    if (!ClassSkill(specifier, TVX_TABLE_COLUMN_SKILL, &conv) || !conv.ColumnWidth) {
       char item[16];
       lsprintf(item, sizeof item, "Item %d", k);
       ParameterError(item, PARAM_INVALID_TYPE);
@@ -60,18 +60,18 @@ unsigned CheckSpecs(Evalue* argv, int columns) {
 }
 
 // The checked specifiers, one column after the other.
-struct SpecColumns {
+struct SpecifierColumns {
   Evalue* argv;
   int next;
   unsigned offset;
 };
 
-bool NextSpecColumn(void* context, ColumnDef* c) {
-  auto* s = static_cast<SpecColumns*>(context);
-  Evalue* spec = Arg(s->argv, 3 + s->next++);
-  CopyText(c->label, EvalueString(InstanceVarByName(spec, "Label")), TVX_COLUMN_LABEL_MAX);
-  CopyText(c->tag, EvalueString(InstanceVarByName(spec, "Tag")), TVX_COLUMN_TAG_MAX);
-  ClassSkill(spec, TVX_TABLE_COLUMN_SKILL, &c->conv);
+bool NextSpecifierColumn(void* context, ColumnDef* c) {
+  auto* s = static_cast<SpecifierColumns*>(context);
+  Evalue* specifier = Arg(s->argv, 3 + s->next++);
+  CopyText(c->label, EvalueString(InstanceVarByName(specifier, "Label")), TVX_COLUMN_LABEL_MAX);
+  CopyText(c->tag, EvalueString(InstanceVarByName(specifier, "Tag")), TVX_COLUMN_TAG_MAX);
+  ClassSkill(specifier, TVX_TABLE_COLUMN_SKILL, &c->conv);
   c->width = c->conv.ColumnWidth();
   c->offset = uint16_t(s->offset);
   s->offset += c->width;
@@ -126,11 +126,11 @@ void ExpTableNew(Evalue* result, int argc, Evalue* argv) {
   }
   if (Arg(argv, 1)->type != EV_STRING) ParameterError("Tag", PARAM_INVALID_TYPE);
   if (Arg(argv, 2)->type != EV_STRING) ParameterError("Prompt", PARAM_INVALID_TYPE);
-  unsigned length = CheckSpecs(argv, columns);
-  SpecColumns specs{argv, 0, 0};
+  unsigned length = CheckSpecifiers(argv, columns);
+  SpecifierColumns specifiers{argv, 0, 0};
   TableError error;
   ObjectRec* o = MakeTableObject(EvalueString(Arg(argv, 1)), EvalueString(Arg(argv, 2)), unsigned(columns),
-                                 length, NextSpecColumn, &specs, &error);
+                                 length, NextSpecifierColumn, &specifiers, &error);
   if (!o) RunError("%s", TableErrorText(error));
   ObjectSet(result, o);
 }

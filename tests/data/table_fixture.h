@@ -71,7 +71,7 @@ class TableFixture : public NativeFixture {
   }
 
   // A column specifier of the class named, with its Tag and Label.
-  Evalue Spec(const char* cls, const char* tag, const char* label) {
+  Evalue Specifier(const char* cls, const char* tag, const char* label) {
     Evalue c{};
     ClassSet(&c, FindClassByName(cls));
     Evalue o = Hold(ObjectNew(&c, nullptr, nullptr));

@@ -37,9 +37,9 @@ class TableNatives : public TableFixture {
   Evalue Curve() { return Hold(NewCurve()); }
   // The same, held only by the fixture's result slot until the next call.
   Evalue NewCurve() {
-    NativeResult r = Call(ExpTableNew, {Class("TABLE"), Str("T1"), Str("Results"), Spec("REALCOL", "Vf", "Vf"),
-                                        Spec("BITSCOL", "Over", "Overload"), Spec("STRINGCOL", "Name", "Name"),
-                                        Spec("INDEXCOL", "Pt", "Pt")});
+    NativeResult r = Call(ExpTableNew, {Class("TABLE"), Str("T1"), Str("Results"),
+                                        Specifier("REALCOL", "Vf", "Vf"), Specifier("BITSCOL", "Over", "Overload"),
+                                        Specifier("STRINGCOL", "Name", "Name"), Specifier("INDEXCOL", "Pt", "Pt")});
     EXPECT_FALSE(r.error) << LastMessage();
     return r.value;
   }
@@ -65,7 +65,7 @@ TEST_F(TableNatives, NewLaysColumnsOutOneAfterAnother) {
   EXPECT_STREQ(table->columns[1].label, "Overload");
   NativeResult cols = Call(ExpTableCols, {t});
   EXPECT_EQ(cols.value.p.i, 4);
-  NativeResult empty_tag = Call(ExpTableNew, {Class("TABLE"), Str(""), Str("P"), Spec("BYTECOL", "B", "B")});
+  NativeResult empty_tag = Call(ExpTableNew, {Class("TABLE"), Str(""), Str("P"), Specifier("BYTECOL", "B", "B")});
   EXPECT_STREQ(ObjectTag(EvalueObject(&empty_tag.value)), "TABLE");
   EXPECT_EQ(TableRecordLength(Of(empty_tag.value)), 1);
 }
@@ -79,8 +79,8 @@ TEST_F(TableNatives, NewRefusesBadArguments) {
   Evalue no_skill = Hold(ObjectNew(&no_skill_class, nullptr, nullptr));
   EvalueCopy(InstanceVarByName(&no_skill, "Label"), &label_text);
   EvalueCopy(InstanceVarByName(&no_skill, "Tag"), &label_text);
-  Evalue real = Spec("REALCOL", "A", "A");
-  Evalue numeric_label = Spec("REALCOL", "A", "A");
+  Evalue real = Specifier("REALCOL", "A", "A");
+  Evalue numeric_label = Specifier("REALCOL", "A", "A");
   Evalue one = Index(1);
   EvalueCopy(InstanceVarByName(&numeric_label, "Label"), &one);
   Evalue table = Class("TABLE");

@@ -259,8 +259,8 @@ TEST_F(LineFormat, DataColumnBlock) {
                                         ClassSet(&c, FindClassByName("TABLE"));
                                         return c;
                                       }()),
-                                      Str("T1"), Str("Results"), Spec("REALCOL", "Vf", "Vf"),
-                                      Spec("REALCOL", "Im", "Im")})
+                                      Str("T1"), Str("Results"), Specifier("REALCOL", "Vf", "Vf"),
+                                      Specifier("REALCOL", "Im", "Im")})
                       .value);
   ASSERT_FALSE(Call(ExpTableAddRow, {t, Real(0.5f), Real(0.001f)}).error);
   ASSERT_FALSE(Call(ExpTableAddRow, {t, Real(1.5f), Real(-2.5e-7f)}).error);
