@@ -2,29 +2,21 @@
 // tarvix run [OPTION...] SCRIPT [ARG...]      run a script without windows
 // tarvix test [OPTION...] SCRIPT              compile only
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "host/console/console_app.h"
+#include "host/shell/settings.h"
 
 namespace {
 
 bool IsConsoleCommand(const char* word) { return std::strcmp(word, "run") == 0 || std::strcmp(word, "test") == 0; }
 
-std::string ProgramDirectory() {
-  char buf[4096];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return "./";
-  std::string path(buf, size_t(n));
-  return path.substr(0, path.rfind('/') + 1);
-}
-
 // The windows live in a library beside the program, loaded only for them.
 int WindowsMain(int argc, char** argv) {
-  std::string path = ProgramDirectory() + "libtarvix_gui.so";
+  std::string path = tvx::ProgramDirectory() + "libtarvix_gui.so";
   void* gui = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   using Entry = int (*)(int, char**);
   auto entry = gui ? reinterpret_cast<Entry>(dlsym(gui, "TvxGuiMain")) : nullptr;

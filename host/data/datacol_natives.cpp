@@ -3,13 +3,13 @@
 
 #include "host/data/datacol.h"
 #include "host/script/host_exports.h"
+#include "host/script/native_args.h"
 #include "tarvix/native.h"
 
 using namespace tvx::data;
+using tvx::Arg;
 
 namespace {
-
-inline Evalue* Arg(Evalue* argv, int k) { return argv - k; }
 
 DataColRecord* Self(Evalue* argv) {
   DataColRecord* d = DataColOfValue(argv);

@@ -14,10 +14,9 @@
 #include "tarvix/output.h"
 
 using namespace tvx::data;
+using tvx::Arg;
 
 namespace {
-
-inline Evalue* Arg(Evalue* argv, int k) { return argv - k; }
 
 OutputRec* Self(Evalue* argv) {
   OutputRec* o = OutputOfValue(argv);

@@ -6,10 +6,12 @@
 #include "host/data/datacol.h"
 #include "host/data/table_record.h"
 #include "host/script/host_exports.h"
+#include "host/script/native_args.h"
 #include "tarvix/native.h"
 #include "tarvix/numtext.h"
 
 using namespace tvx::data;
+using tvx::Arg;
 
 namespace {
 
@@ -17,8 +19,6 @@ constexpr int kMaxColumns = 8;
 // Rows of script-made tables (at most 8 columns of 20 bytes) are converted
 // in a scratch row first, so a wrong value leaves the table unchanged.
 constexpr size_t kScratchRow = 1024;
-
-inline Evalue* Arg(Evalue* argv, int k) { return argv - k; }
 
 Table* Self(Evalue* argv) {
   Table* t = TableOfValue(argv);

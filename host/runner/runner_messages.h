@@ -26,7 +26,6 @@ enum : UINT {
   kCurveAdd = WM_USER + 132,            // lParam: CurveRequest*; returns the window
   kCurveDelete = WM_USER + 133,         // lParam: CurveRequest*
   kCurveActivate = WM_USER + 134,       // wParam: the curve window
-  kTimerStarted = WM_USER + 135,        // to a timer wait window: whether its timer runs
 };
 
 // Control identifiers of the runner window.

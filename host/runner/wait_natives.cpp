@@ -26,9 +26,10 @@ void ExpSleep(Evalue* result, int argc, Evalue* argv) {
     IndexSet(result, 0);
     return;
   }
-  HWND w = OpenWaitWindow(kTimerClass, target);
+  bool timer_started = false;
+  HWND w = OpenWaitWindow(kTimerClass, target, &timer_started);
   if (!w) RunError("Unable to create timer Window");
-  if (!WaitTimerStarted(w)) {
+  if (!timer_started) {
     CancelWaitWindow(w);
     RunError("Unable to create timer.");
   }

@@ -33,9 +33,9 @@ struct WaitState {
   int64_t target = 0;
   int64_t remaining = 0;
   bool reached = false;
-  bool timer_ok = false;
   Evalue value{};
   std::string saved_status;
+  bool* timer_started = nullptr;  // the creator's, during creation only
 };
 
 // Only these cross from a child's heap to its parent's.
@@ -89,7 +89,9 @@ void Created(HWND w, Kind kind, WaitState& s) {
   if (kind != Kind::kTimer) return;
   s.saved_status = StatusText(s.r);
   s.remaining = s.target - WallClockSeconds();
-  s.timer_ok = plat::SetTimer(w, kTickTimer, kTickMs, nullptr) != 0;
+  bool started = plat::SetTimer(w, kTickTimer, kTickMs, nullptr) != 0;
+  if (s.timer_started) *s.timer_started = started;
+  s.timer_started = nullptr;
   ShowRemaining(s);
 }
 
@@ -108,7 +110,6 @@ LRESULT WaitProc(Kind kind, HWND w, UINT m, WPARAM wp, LPARAM lp) {
   switch (m) {
     case WM_CREATE: Created(w, kind, *s); return 0;
     case kWaitBind: BindButton(s->r, 1, w, RUNNER_SKIP); return 0;
-    case kTimerStarted: return s->timer_ok;
     case kButton:
       if (wp == RUNNER_SKIP) plat::DestroyWindow(w);
       return 0;
@@ -149,7 +150,7 @@ void RegisterWaitWindowClasses() {
     plat::RegisterClass({name, proc, 0, 0, 0});  // already there on a second start
 }
 
-HWND OpenWaitWindow(const char* cls, int64_t target) {
+HWND OpenWaitWindow(const char* cls, int64_t target, bool* timer_started) {
   RunnerRec* r = TvxCurrentRunner();
   InterpRec* ip = TvxCurrentInterp();
   if (!r || !ip) return 0;
@@ -157,6 +158,7 @@ HWND OpenWaitWindow(const char* cls, int64_t target) {
   made.ip = ip;
   made.r = r;
   made.target = target;
+  made.timer_started = timer_started;
   RunnerCreateRecord rec{cls, "", WS_CHILD, 0, 0, 0, 0, r->window, 0, nullptr, &made};
   auto w = HWND(plat::SendMessage(r->window, kCreateWindow, 0, reinterpret_cast<LPARAM>(&rec)));
   if (!w) return 0;
@@ -164,8 +166,6 @@ HWND OpenWaitWindow(const char* cls, int64_t target) {
   plat::PostMessage(w, kWaitBind, 0, 0);
   return w;
 }
-
-bool WaitTimerStarted(HWND window) { return plat::SendMessage(window, kTimerStarted, 0, 0) != 0; }
 
 void WaitInWindow(HWND window, Evalue* result) {
   RunnerRec* r = TvxCurrentRunner();

@@ -24,10 +24,10 @@ void RegisterWaitWindowClasses();
 
 // Script thread: the calling script's wait window of class `cls` (target is
 // the timer's calendar time), recorded as its wait window, with F2 bound to
-// it. None when it could not be made.
-HWND OpenWaitWindow(const char* cls, int64_t target = 0);
-// Script thread: whether a timer window's timer runs.
-bool WaitTimerStarted(HWND window);
+// it. None when it could not be made. For a timer window, timer_started
+// tells whether its timer runs: known at creation, since the window may have
+// counted down and gone before the script looks.
+HWND OpenWaitWindow(const char* cls, int64_t target = 0, bool* timer_started = nullptr);
 // Script thread: waits until the window thaws the script (at once when the
 // runner is being aborted), then unbinds F2 and forgets the window.
 void WaitInWindow(HWND window, Evalue* result);

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "host/script/host_exports.h"
+#include "host/script/native_args.h"
 #include "host/script/symlist.h"
 #include "host/script/value_internal.h"
 #include "tarvix/native.h"
@@ -11,8 +12,6 @@
 using namespace tvx;
 
 namespace {
-
-inline Evalue* Arg(Evalue* argv, int k) { return argv - k; }
 
 // Sprint text of every argument, as ExpError and ExpWarning show it.
 constexpr size_t kErrorText = 258;  // 257 characters and the NUL

@@ -24,9 +24,6 @@ int GbAutoCurveRunSuppress = 0;
 
 namespace tvx {
 
-namespace {
-constexpr const char* kPathsKey = "HKEY_CURRENT_USER\\Software\\Korvel Instruments\\Korvel Tarvix\\Paths";
-
 std::string ProgramDirectory() {
   char buf[4096];
   ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
@@ -34,6 +31,9 @@ std::string ProgramDirectory() {
   std::string path(buf, size_t(n));
   return path.substr(0, path.rfind('/') + 1);
 }
+
+namespace {
+constexpr const char* kPathsKey = "HKEY_CURRENT_USER\\Software\\Korvel Instruments\\Korvel Tarvix\\Paths";
 
 std::string ProfileText(const char* section, const char* key, const char* fallback) {
   char buf[TVX_MAX_PATH];

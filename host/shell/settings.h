@@ -2,6 +2,7 @@
 // any runner starts; read-only afterwards.
 #pragma once
 #include <filesystem>
+#include <string>
 
 #include "tarvix/types.h"
 
@@ -18,6 +19,8 @@ extern int GbAutoCurveRunSuppress;
 }
 
 namespace tvx {
+// The directory of the running program, ending with a slash.
+std::string ProgramDirectory();
 // Fills the directories with working defaults for this installation; each ends
 // with a slash.
 void SettingsDefaults();

@@ -81,24 +81,6 @@ class TableFixture : public NativeFixture {
     return o;
   }
 
-  // Call with the arguments in a vector.
-  NativeResult CallV(NativeFn fn, const std::vector<Evalue>& args) {
-    for (Evalue& e : stack_) NilSet(&e);
-    Evalue* result = &stack_[stack_.size() - 2];
-    Evalue* argv = result - 1;
-    int k = 0;
-    for (const Evalue& a : args) EvalueCopy(argv - k++, &a);
-    NativeResult r;
-    if (setjmp(interp_->error_exit) == 0) {
-      fn(result, int(args.size()), argv);
-      EvalueCopy(&held_, result);
-      r.value = held_;
-    } else {
-      r.error = true;
-    }
-    return r;
-  }
-
   // Runs f as a native would run; a run-time error it raises is caught.
   // f must hold nothing with a destructor when it raises.
   NativeResult Run(std::function<void()> f) {

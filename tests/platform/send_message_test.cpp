@@ -112,21 +112,39 @@ TEST(SendMessage, ReplyMessageReleasesTheSenderEarly) {
   EXPECT_FALSE(ReplyMessage(1));  // not handling a sent message here
 }
 
+// A thread that owns a window but never serves it; it ends on Release.
+class DeafOwner {
+ public:
+  DeafOwner() {
+    HANDLE g = go_.get(), mk = made_.get();
+    thread_ = UniqueHandle(CreateThread(
+        [this, g, mk]() -> DWORD {
+          window_ = CreateTestWindow(nullptr);
+          SetEvent(mk);
+          WaitForSingleObject(g, INFINITE);
+          return 0;
+        },
+        0, nullptr));
+    WaitForSingleObject(mk, INFINITE);
+  }
+  ~DeafOwner() { Join(); }
+  HWND window() const { return window_; }
+  void Release() { SetEvent(go_.get()); }
+  void Join() {
+    Release();
+    WaitForSingleObject(thread_.get(), INFINITE);
+  }
+
+ private:
+  UniqueHandle go_{CreateEvent(true, false)};
+  UniqueHandle made_{CreateEvent(true, false)};
+  std::atomic<HWND> window_{0};
+  UniqueHandle thread_;
+};
+
 TEST(SendMessage, ToAThreadThatEndsReturnsZero) {
-  UniqueHandle go(CreateEvent(true, false));
-  UniqueHandle made(CreateEvent(true, false));
-  std::atomic<HWND> window{0};
-  HANDLE g = go.get(), mk = made.get();
-  // Owns a window but never serves it, then ends.
-  UniqueHandle owner(CreateThread(
-      [&, g, mk]() -> DWORD {
-        window = CreateTestWindow(nullptr);
-        SetEvent(mk);
-        WaitForSingleObject(g, INFINITE);
-        return 0;
-      },
-      0, nullptr));
-  WaitForSingleObject(mk, INFINITE);
+  DeafOwner owner;
+  HWND window = owner.window();
   std::atomic<LRESULT> result{-1};
   UniqueHandle sender(CreateThread(
       [&]() -> DWORD {
@@ -135,31 +153,17 @@ TEST(SendMessage, ToAThreadThatEndsReturnsZero) {
       },
       0, nullptr));
   EXPECT_EQ(WaitForSingleObject(sender.get(), 50), WAIT_TIMEOUT);  // blocked: nobody serves
-  SetEvent(g);
+  owner.Release();
   EXPECT_EQ(WaitForSingleObject(sender.get(), INFINITE), WAIT_OBJECT_0);
   EXPECT_EQ(result.load(), 0);
   EXPECT_FALSE(IsWindow(window));
 }
 
 TEST(SendMessage, TimeoutGivesUpWhenNobodyServes) {
-  UniqueHandle go(CreateEvent(true, false));
-  UniqueHandle made(CreateEvent(true, false));
-  std::atomic<HWND> window{0};
-  HANDLE g = go.get(), mk = made.get();
-  UniqueHandle owner(CreateThread(
-      [&, g, mk]() -> DWORD {
-        window = CreateTestWindow(nullptr);
-        SetEvent(mk);
-        WaitForSingleObject(g, INFINITE);
-        return 0;
-      },
-      0, nullptr));
-  WaitForSingleObject(mk, INFINITE);
+  DeafOwner owner;
   LRESULT r = 1;
-  EXPECT_FALSE(SendMessageTimeout(window, kAsk, 0, 0, 20, &r));
+  EXPECT_FALSE(SendMessageTimeout(owner.window(), kAsk, 0, 0, 20, &r));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_TIMEOUT));
-  SetEvent(g);
-  WaitForSingleObject(owner.get(), INFINITE);
 }
 
 TEST(SendMessage, ToADeadWindowFails) {

@@ -57,19 +57,6 @@ TEST_F(WaitsTest, SleepInThePastReturnsZeroAtOnceWithoutAWindow) {
   EXPECT_TRUE(Windows(kTimerClass).empty());
 }
 
-TEST_F(WaitsTest, SleepCountsDownAndReturnsWhenTheTimeIsReached) {
-  auto o = Start(Script("S.EXP", kSleeper), {At(WallClockSeconds() + 3)});
-  HWND runner = WindowOf(o);
-  ASSERT_NE(WaitForWindow(kTimerClass), 0u);
-  ASSERT_TRUE(Eventually([&] { return StatusText(runner) == "Remaining:3 seconds..."; }));
-  AdvanceSeconds(runner, 2, 3);
-  clock_->Advance(1s);
-  ASSERT_TRUE(WaitForLine("after"));
-  EXPECT_EQ(Lines().front(), "slept 0");
-  EXPECT_EQ(StatusText(runner), "before");  // restored
-  EXPECT_TRUE(Ended(o));
-}
-
 // The script dawdles at the end, so its status bar is still there to read.
 constexpr const char* kSleeperThenDawdle =
     "function Print callin \"ExpDebugOut\"\n"
@@ -81,6 +68,22 @@ constexpr const char* kSleeperThenDawdle =
     "  Print(\"slept \", Sleep(args[0]))\n"
     "  Print(\"after\")\n"
     "  Dawdle()\n";
+
+TEST_F(WaitsTest, SleepCountsDownAndReturnsWhenTheTimeIsReached) {
+  auto o = Start(Script("S.EXP", kSleeperThenDawdle), {At(WallClockSeconds() + 3)});
+  HWND runner = WindowOf(o);
+  ASSERT_NE(WaitForWindow(kTimerClass), 0u);
+  ASSERT_TRUE(Eventually([&] { return StatusText(runner) == "Remaining:3 seconds..."; }));
+  AdvanceSeconds(runner, 2, 3);
+  clock_->Advance(1s);
+  ASSERT_TRUE(WaitForLine("after"));
+  EXPECT_EQ(Lines().front(), "slept 0");
+  EXPECT_EQ(StatusText(runner), "before");  // restored
+  ASSERT_NE(WaitForWindow(kDawdleClass), 0u);
+  ASSERT_TRUE(Eventually([&] { return ButtonEnabled(runner, 1); }));
+  PressKey(runner, 2);
+  EXPECT_TRUE(Ended(o));
+}
 
 TEST_F(WaitsTest, F2CutsASleepShortWithTheSecondsLeft) {
   auto o = Start(Script("S.EXP", kSleeperThenDawdle), {At(WallClockSeconds() + 100)});

@@ -37,7 +37,8 @@ class NativeFixture : public RunnerFixture {
   }
 
   // Calls fn with the arguments; the result stays valid until the next call.
-  NativeResult Call(NativeFn fn, std::initializer_list<Evalue> args) {
+  NativeResult Call(NativeFn fn, std::initializer_list<Evalue> args) { return CallV(fn, std::vector<Evalue>(args)); }
+  NativeResult CallV(NativeFn fn, const std::vector<Evalue>& args) {
     for (Evalue& e : stack_) NilSet(&e);
     Evalue* result = &stack_[stack_.size() - 2];
     Evalue* argv = result - 1;
