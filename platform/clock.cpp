@@ -12,9 +12,9 @@ using Steady = std::chrono::steady_clock;
 
 std::atomic<Clock*> g_clock{nullptr};
 
-RealClock& TheRealClock() {
-  static RealClock clock;
-  return clock;
+RealClock& TheRealClock() {  // never destroyed: threads may outlive main()
+  static auto* clock = new RealClock;
+  return *clock;
 }
 }  // namespace
 

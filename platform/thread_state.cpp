@@ -7,8 +7,15 @@
 namespace tvx::plat {
 
 namespace {
-std::mutex g_registry_mutex;
-std::unordered_map<DWORD, std::shared_ptr<ThreadState>> g_registry;  // guarded
+// Never destroyed: threads that end after main() has returned still leave it.
+struct Registry {
+  std::mutex mutex;
+  std::unordered_map<DWORD, std::shared_ptr<ThreadState>> states;  // guarded by mutex
+};
+Registry& TheRegistry() {
+  static auto* registry = new Registry;
+  return *registry;
+}
 std::atomic<DWORD> g_next_id{1};
 
 // Unregisters the thread's state when the thread ends.
@@ -21,8 +28,9 @@ struct Holder {
 thread_local Holder t_holder;
 
 void Register(const std::shared_ptr<ThreadState>& s) {
-  std::lock_guard lock(g_registry_mutex);
-  g_registry[s->id] = s;
+  Registry& r = TheRegistry();
+  std::lock_guard lock(r.mutex);
+  r.states[s->id] = s;
 }
 }  // namespace
 
@@ -53,9 +61,10 @@ ThreadState& Current() {
 }
 
 std::shared_ptr<ThreadState> FindThread(DWORD thread_id) {
-  std::lock_guard lock(g_registry_mutex);
-  auto it = g_registry.find(thread_id);
-  return it == g_registry.end() ? nullptr : it->second;
+  Registry& r = TheRegistry();
+  std::lock_guard lock(r.mutex);
+  auto it = r.states.find(thread_id);
+  return it == r.states.end() ? nullptr : it->second;
 }
 
 void ReleaseCurrentThread() {
@@ -74,8 +83,9 @@ void ReleaseCurrentThread() {
   DropThreadWindows(s->id);  // any created meanwhile
   // A sender must not wait for a thread that is gone.
   for (auto& m : pending) m->Complete(0);
-  std::lock_guard lock(g_registry_mutex);
-  g_registry.erase(s->id);
+  Registry& r = TheRegistry();
+  std::lock_guard lock(r.mutex);
+  r.states.erase(s->id);
 }
 
 }  // namespace tvx::plat

@@ -29,9 +29,11 @@ struct WindowTable {
   std::vector<HWND> top_level;  // creation order
 };
 
+// Never destroyed (nor is the lock): a thread that ends after main() has
+// returned still takes its windows down.
 WindowTable& Table() {  // under UserLock()
-  static WindowTable table;
-  return table;
+  static auto* table = new WindowTable;
+  return *table;
 }
 
 thread_local HWND t_focus = 0;
@@ -114,8 +116,8 @@ void DestroyRelated(const std::vector<HWND>& windows) {
 }  // namespace
 
 std::mutex& UserLock() {
-  static std::mutex lock;
-  return lock;
+  static auto* lock = new std::mutex;
+  return *lock;
 }
 
 WindowRec* FindLocked(HWND window) {

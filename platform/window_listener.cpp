@@ -6,21 +6,31 @@
 namespace tvx::plat {
 
 namespace {
-std::mutex g_mutex;
-std::shared_ptr<const WindowListener> g_listener;  // guarded by g_mutex
+// Never destroyed: windows of threads that end after main() has returned
+// still report their end.
+struct Slot {
+  std::mutex mutex;
+  std::shared_ptr<const WindowListener> listener;  // guarded by mutex
+};
+Slot& TheSlot() {
+  static auto* slot = new Slot;
+  return *slot;
+}
 }  // namespace
 
 void SetWindowListener(WindowListener listener) {
   auto p = listener ? std::make_shared<const WindowListener>(std::move(listener)) : nullptr;
-  std::lock_guard lock(g_mutex);
-  g_listener = std::move(p);
+  Slot& s = TheSlot();
+  std::lock_guard lock(s.mutex);
+  s.listener = std::move(p);
 }
 
 void NotifyWindowChange(HWND window, WindowChange change) {
   std::shared_ptr<const WindowListener> l;
   {
-    std::lock_guard lock(g_mutex);
-    l = g_listener;
+    Slot& s = TheSlot();
+    std::lock_guard lock(s.mutex);
+    l = s.listener;
   }
   if (l) (*l)(window, change);
 }
