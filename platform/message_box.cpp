@@ -1,13 +1,13 @@
 #include "message_box.h"
 
 #include <cstdio>
-#include <mutex>
+
+#include "platform/handler_slot.h"
 
 namespace tvx::plat {
 
 namespace {
-std::mutex g_handler_mutex;
-MessageBoxHandler g_handler;  // guarded by g_handler_mutex
+HandlerSlot<MessageBoxHandler> g_handler;
 
 int WriteToStderr(const MessageBoxRequest& r) {
   // One write per box, so boxes from several threads never interleave.
@@ -30,19 +30,11 @@ int DefaultAnswer(unsigned style) {
   return kButtons[type][def];
 }
 
-void SetMessageBoxHandler(MessageBoxHandler handler) {
-  std::lock_guard lock(g_handler_mutex);
-  g_handler = std::move(handler);
-}
+void SetMessageBoxHandler(MessageBoxHandler handler) { g_handler.Set(std::move(handler)); }
 
 int MessageBox(TvxWindow owner, const char* text, const char* caption, unsigned style) {
   MessageBoxRequest request{owner, text ? text : "", caption ? caption : "", style};
-  MessageBoxHandler handler;
-  {
-    std::lock_guard lock(g_handler_mutex);
-    handler = g_handler;
-  }
-  // Never call out while holding the lock: the handler may block for an answer.
+  MessageBoxHandler handler = g_handler.Get();
   return handler ? handler(request) : WriteToStderr(request);
 }
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "platform/event.h"
+#include "platform/handler_slot.h"
 #include "platform/message_box.h"
 #include "platform/wait.h"
 #include "tarvix/numtext.h"
@@ -19,8 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::mutex g_handler_mutex;
-DiskFullHandler g_handler;  // guarded by g_handler_mutex
+plat::HandlerSlot<DiskFullHandler> g_handler;
 
 std::string WithSlash(std::string dir) {
   if (dir.empty() || dir.back() != '/') dir += '/';
@@ -143,19 +143,11 @@ std::string DiskFullDialog::ChosenPath() const {
   return HasExtension(path) ? path : path + ".tmp";
 }
 
-void SetDiskFullHandler(DiskFullHandler handler) {
-  std::lock_guard lock(g_handler_mutex);
-  g_handler = std::move(handler);
-}
+void SetDiskFullHandler(DiskFullHandler handler) { g_handler.Set(std::move(handler)); }
 
 DiskFullAnswer AskDiskFull(TvxWindow owner) {
   auto dialog = std::make_shared<DiskFullDialog>(CurrentDirectory());
-  DiskFullHandler handler;
-  {
-    std::lock_guard lock(g_handler_mutex);
-    handler = g_handler;
-  }
-  if (handler)
+  if (DiskFullHandler handler = g_handler.Get())
     handler(dialog);
   else
     AskWithBox(owner, *dialog);

@@ -1,26 +1,17 @@
 #include "host/shell/file_dialog.h"
 
-#include <mutex>
+#include "platform/handler_slot.h"
 
 namespace tvx {
 
 namespace {
-std::mutex g_mutex;
-OpenFileHandler g_handler;  // guarded by g_mutex
+plat::HandlerSlot<OpenFileHandler> g_handler;
 }  // namespace
 
-void SetOpenFileHandler(OpenFileHandler handler) {
-  std::lock_guard lock(g_mutex);
-  g_handler = std::move(handler);
-}
+void SetOpenFileHandler(OpenFileHandler handler) { g_handler.Set(std::move(handler)); }
 
 std::optional<std::string> ShowOpenFileDialog(HWND owner, const std::string& title, const std::string& filter) {
-  OpenFileHandler handler;
-  {
-    std::lock_guard lock(g_mutex);
-    handler = g_handler;
-  }
-  // The handler waits for the user: never call it under the lock.
+  OpenFileHandler handler = g_handler.Get();
   if (!handler) return std::nullopt;
   std::optional<std::string> path = handler(OpenFileRequest{owner, title, filter});
   if (path && path->empty()) return std::nullopt;
