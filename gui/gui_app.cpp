@@ -7,8 +7,8 @@
 
 #include "gui/gui_options.h"
 #include "gui/gui_session.h"
-#include "host/shell/config_dir.h"
-#include "host/shell/settings.h"
+#include "host/config/config_dir.h"
+#include "host/config/settings.h"
 
 namespace tvx::gui {
 

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 
+#include "gui/queued_call.h"
 #include "platform/event.h"
 #include "platform/handle.h"
 #include "platform/wait.h"
@@ -99,12 +100,9 @@ T GuiRequests::Ask(Show<T> show, T fallback) {
     if (closed_) return fallback;
     if (!on_gui_thread) {
       waiting_.push_back(pending);
-      QMetaObject::invokeMethod(
-          context_,
-          [show, pending] {
-            if (!pending->Answered()) show([pending](T v) { pending->Give(std::move(v)); });
-          },
-          Qt::QueuedConnection);
+      QueueCall(context_, [show, pending] {
+        if (!pending->Answered()) show([pending](T v) { pending->Give(std::move(v)); });
+      });
     }
   }
   // A model call made on the GUI thread itself waits in a nested loop.

@@ -2,8 +2,9 @@
 
 #include "gui/message_box_view.h"
 #include "gui/open_file_view.h"
-#include "host/runner/runner_program.h"
-#include "host/shell/file_dialog.h"
+#include "gui/queued_call.h"
+#include "host/runner/runner_start.h"
+#include "platform/file_dialog.h"
 #include "host/shell/main_window.h"
 #include "platform/message_box.h"
 
@@ -49,7 +50,7 @@ bool GuiSession::Start() {
   changes_.Attach();
   runner_program_ = RunnerProgramStart();
   if (!runner_program_) return false;
-  auto ended = [this] { QMetaObject::invokeMethod(this, [this] { emit Ended(); }, Qt::QueuedConnection); };
+  auto ended = [this] { QueueCall(this, [this] { emit Ended(); }); };
   if (!shell_.Start(ended)) return false;
   frame_->Attach(GhMainWnd, GhClientWnd);
   frame_->show();

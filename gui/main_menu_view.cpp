@@ -5,7 +5,7 @@
 
 #include "gui/latin1.h"
 #include "host/shell/main_window.h"
-#include "host/shell/menu_resource.h"
+#include "host/shell/main_menu.h"
 
 namespace tvx::gui {
 

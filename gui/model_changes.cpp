@@ -3,6 +3,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "gui/queued_call.h"
+
 namespace tvx::gui {
 
 // Shared with the listener, which may still run after Detach returned.
@@ -23,7 +25,7 @@ struct ModelChanges::Inbox {
     if (queued) return;
     queued = true;
     // Posting under the lock: Detach takes it before the context can go.
-    QMetaObject::invokeMethod(context, [self] { self->Drain(); }, Qt::QueuedConnection);
+    QueueCall(context, [self] { self->Drain(); });
   }
 
   void Drain() {

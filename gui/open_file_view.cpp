@@ -5,7 +5,7 @@
 #include <QStringList>
 
 #include "gui/latin1.h"
-#include "host/shell/settings.h"
+#include "host/config/settings.h"
 
 namespace tvx::gui {
 

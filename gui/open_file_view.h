@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "host/shell/file_dialog.h"
+#include "platform/file_dialog.h"
 
 namespace tvx::gui {
 

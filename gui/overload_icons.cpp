@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "host/runner/runner_messages.h"
+#include "host/runner/runner_window.h"
 
 namespace tvx::gui {
 

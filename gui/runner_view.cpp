@@ -5,7 +5,7 @@
 
 #include "gui/latin1.h"
 #include "gui/window_icons.h"
-#include "host/runner/runner_messages.h"
+#include "host/runner/runner_window.h"
 #include "platform/combo_box.h"
 #include "platform/message_queue.h"
 #include "platform/status_bar.h"

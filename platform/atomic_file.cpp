@@ -5,8 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
-#include <sstream>
+#include <cstring>
 
 namespace tvx::plat {
 
@@ -29,10 +28,64 @@ fs::path Target(const fs::path& path) {
   fs::path p = fs::weakly_canonical(path, ec);
   return ec ? path : p;
 }
+
+struct Fd {
+  int fd;
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+FileRead Refused(FileRefusal why, int error = 0) { return FileRead{why, error, {}}; }
+
+// Reads at most limit + 1 bytes: one more than allowed tells a file that
+// grew past the limit after fstat.
+FileRead ReadOpened(int fd, size_t limit) {
+  FileRead r;
+  char buf[16384];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return Refused(FileRefusal::kUnreadable, errno);
+    if (n == 0) return r;
+    if (r.text.size() + size_t(n) > limit) return Refused(FileRefusal::kTooLarge);
+    r.text.append(buf, size_t(n));
+  }
+}
 }  // namespace
+
+FileRead ReadRegularFile(const fs::path& path, size_t limit) {
+  // A device is refused before it is opened: opening some has effects.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    int e = errno;
+    return e == ENOENT || e == ENOTDIR ? Refused(FileRefusal::kMissing) : Refused(FileRefusal::kUnreadable, e);
+  }
+  if (!S_ISREG(st.st_mode)) return Refused(FileRefusal::kNotRegular);
+  // The path may have been swapped since: open without waiting for a
+  // writer, then check what was opened.
+  Fd f{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+  if (f.fd < 0) return errno == ENOENT ? Refused(FileRefusal::kMissing) : Refused(FileRefusal::kUnreadable, errno);
+  if (::fstat(f.fd, &st) != 0) return Refused(FileRefusal::kUnreadable, errno);
+  if (!S_ISREG(st.st_mode)) return Refused(FileRefusal::kNotRegular);
+  if (st.st_size < 0 || uint64_t(st.st_size) > limit) return Refused(FileRefusal::kTooLarge);
+  return ReadOpened(f.fd, limit);
+}
+
+std::optional<std::string> ReadWholeFile(const fs::path& path) {
+  FileRead r = ReadRegularFile(path);
+  if (r.refusal != FileRefusal::kNone) return std::nullopt;
+  return std::move(r.text);
+}
 
 bool ReplaceFileAtomically(const fs::path& path, std::string_view contents, int* error) {
   fs::path target = Target(path);
+  struct stat old {};
+  bool exists = ::stat(target.c_str(), &old) == 0;
+  if (exists && !S_ISREG(old.st_mode)) {
+    if (error) *error = EINVAL;
+    return false;
+  }
   fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
   std::string tmp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
   int fd = ::mkstemp(tmp.data());
@@ -40,8 +93,7 @@ bool ReplaceFileAtomically(const fs::path& path, std::string_view contents, int*
     if (error) *error = errno;
     return false;
   }
-  struct stat old {};
-  mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+  mode_t mode = exists ? (old.st_mode & 07777) : 0644;
   bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, contents) && ::fsync(fd) == 0;
   int saved = errno;
   ok = (::close(fd) == 0) && ok;
@@ -52,13 +104,15 @@ bool ReplaceFileAtomically(const fs::path& path, std::string_view contents, int*
   return false;
 }
 
-std::optional<std::string> ReadWholeFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(s).str();
+std::string RefusalText(const FileRead& read) {
+  switch (read.refusal) {
+    case FileRefusal::kNone: return {};
+    case FileRefusal::kMissing: return "not found";
+    case FileRefusal::kNotRegular: return "not a regular file";
+    case FileRefusal::kTooLarge: return "larger than " + std::to_string(kMaxSettingsFileSize >> 20) + " MiB";
+    case FileRefusal::kUnreadable: return std::strerror(read.error);
+  }
+  return {};
 }
 
 }  // namespace tvx::plat

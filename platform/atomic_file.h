@@ -1,7 +1,10 @@
-// Whole-file replacement that never leaves a half-written file: the new
-// contents go to a temporary file in the same directory, are flushed to
-// disk, and then renamed over the old file.
+// Whole-file reading and replacement for settings files. Only regular files
+// are read or replaced: a FIFO would block the reader until some writer
+// came, a device such as /dev/zero never ends, and replacing a device node
+// by a file would break whatever uses it. What is read is capped, so a file
+// that keeps growing cannot exhaust memory.
 #pragma once
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -9,11 +12,40 @@
 
 namespace tvx::plat {
 
-// On failure the old file is left as it was, the temporary file is removed,
-// and the errno value is returned in *error (if given).
+// Far beyond any INI file, small enough to read at once.
+constexpr size_t kMaxSettingsFileSize = 4u << 20;
+
+enum class FileRefusal {
+  kNone,
+  kMissing,     // nothing there (or a directory on the way is missing)
+  kNotRegular,  // a FIFO, device, socket or directory
+  kTooLarge,    // more than the limit
+  kUnreadable,  // it exists but cannot be opened or read (errno kept)
+};
+
+struct FileRead {
+  FileRefusal refusal = FileRefusal::kNone;
+  int error = 0;     // errno, for kUnreadable
+  std::string text;  // the contents, when refusal is kNone
+};
+
+// Never blocks: the file is opened without waiting for a writer and checked
+// before a byte is read.
+FileRead ReadRegularFile(const std::filesystem::path& path, size_t limit = kMaxSettingsFileSize);
+// The whole file, or null when it cannot be read or is refused.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
+
+// The new contents go to a temporary file in the same directory, are flushed
+// to disk and renamed over the old file, so no reader ever sees half a file.
+// A link is kept and its target replaced; a target that exists and is not a
+// regular file is left alone (EINVAL). On failure the old file is left as it
+// was, the temporary file is removed, and the errno value is returned in
+// *error (if given).
 bool ReplaceFileAtomically(const std::filesystem::path& path, std::string_view contents,
                            int* error = nullptr);
-// The whole file, or null when it cannot be read.
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
+
+// "not a regular file", "larger than 4 MiB", the system's text for the
+// error: the end of a message that names the file.
+std::string RefusalText(const FileRead& read);
 
 }  // namespace tvx::plat

@@ -54,7 +54,7 @@ void VirtualClock::Block(Waiter& waiter, Duration deadline) {
       auto left = std::chrono::duration<double, std::nano>(deadline - now) / factor_;
       real_deadline = Steady::now() + std::chrono::duration_cast<Steady::duration>(left);
     }
-    sleepers_.push_back(&waiter);
+    sleepers_.push_back({&waiter, deadline});
   }
   sleepers_changed_.notify_all();
   // A step between registering and blocking kicks the waiter, so the kick
@@ -62,14 +62,15 @@ void VirtualClock::Block(Waiter& waiter, Duration deadline) {
   waiter.BlockUntil(real_deadline);
   {
     std::lock_guard lock(mutex_);
-    sleepers_.erase(std::find(sleepers_.begin(), sleepers_.end(), &waiter));
+    auto mine = [&](const Sleeper& s) { return s.waiter == &waiter; };
+    sleepers_.erase(std::find_if(sleepers_.begin(), sleepers_.end(), mine));
   }
   sleepers_changed_.notify_all();
 }
 
 void VirtualClock::KickAllLocked() {
   // Waiters unregister under mutex_ before their thread can go away.
-  for (Waiter* w : sleepers_) w->Kick();
+  for (const Sleeper& s : sleepers_) s.waiter->Kick();
 }
 
 void VirtualClock::Advance(Duration step) {
@@ -89,6 +90,12 @@ void VirtualClock::SetFactor(double factor) {
 size_t VirtualClock::Sleepers() const {
   std::lock_guard lock(mutex_);
   return sleepers_.size();
+}
+
+size_t VirtualClock::SleepersUntil(Duration deadline) const {
+  std::lock_guard lock(mutex_);
+  auto until = [&](const Sleeper& s) { return s.deadline == deadline; };
+  return size_t(std::count_if(sleepers_.begin(), sleepers_.end(), until));
 }
 
 bool VirtualClock::WaitForSleepers(size_t count, std::chrono::milliseconds real_timeout) const {

@@ -52,6 +52,10 @@ class VirtualClock final : public Clock {
   void SetFactor(double factor);
   // Number of threads blocked on this clock right now.
   size_t Sleepers() const;
+  // Of those, the ones that wake at `deadline` unless kicked. Every blocked
+  // thread is a sleeper, idle message loops included; a deadline tells the
+  // sleep a test caused from the rest.
+  size_t SleepersUntil(Duration deadline) const;
   // Test aid: waits (in real time, at most `real_timeout`) until at least
   // `count` threads are blocked on this clock.
   bool WaitForSleepers(size_t count, std::chrono::milliseconds real_timeout) const;
@@ -65,7 +69,11 @@ class VirtualClock final : public Clock {
   Duration base_virtual_{0};                       // guarded by mutex_
   std::chrono::steady_clock::time_point base_real_;  // guarded by mutex_
   double factor_;                                  // guarded by mutex_
-  std::vector<Waiter*> sleepers_;                  // guarded by mutex_
+  struct Sleeper {
+    Waiter* waiter;
+    Duration deadline;
+  };
+  std::vector<Sleeper> sleepers_;                  // guarded by mutex_
 };
 
 // The clock in force: the real clock unless one was installed. Install a

@@ -1,4 +1,4 @@
-// A re-entrant lock with the critical-section name the Parts use. Meets the
+// A re-entrant lock under the name the rest of the program gives it. Meets the
 // Lockable requirements, so take it with std::lock_guard / std::unique_lock.
 #pragma once
 #include <mutex>

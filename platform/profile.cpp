@@ -27,18 +27,24 @@ std::shared_ptr<std::mutex> FileLock(const fs::path& file) {
   return m;
 }
 
-IniDocument ReadLocked(const fs::path& file) {
-  std::optional<std::string> text = ReadWholeFile(file);
-  return text ? IniDocument::Parse(*text) : IniDocument{};
+// A refused file reads as empty; *refusal (if given) says what was found.
+IniDocument ReadLocked(const fs::path& file, FileRefusal* refusal = nullptr) {
+  FileRead r = file.empty() ? FileRead{FileRefusal::kMissing, 0, {}} : ReadRegularFile(file);
+  if (refusal) *refusal = r.refusal;
+  return r.refusal == FileRefusal::kNone ? IniDocument::Parse(r.text) : IniDocument{};
 }
 
+// The blanks the reader trims around names and values; a writer that trimmed
+// fewer would write a key that reads back under another name.
+bool Blank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+
 std::string_view TrimRight(std::string_view s) {
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  while (!s.empty() && Blank(s.back())) s.remove_suffix(1);
   return s;
 }
 
 std::string Trimmed(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && Blank(s.front())) s.remove_prefix(1);
   return std::string(TrimRight(s));
 }
 
@@ -103,22 +109,44 @@ fs::path ProfilePath(const char* file) {
   fs::path p(name);
   if (p.is_absolute() || p.has_parent_path()) return p;
   std::lock_guard lock(g_mutex);
-  return g_directory.empty() ? p : g_directory / p;
+  return g_directory.empty() || p.empty() ? fs::path() : g_directory / p;
+}
+
+std::string ProfileProblem(const fs::path& file) {
+  if (file.empty()) return {};
+  FileRead r = ReadRegularFile(file);
+  return r.refusal == FileRefusal::kMissing ? std::string() : RefusalText(r);
 }
 
 IniDocument LoadProfile(const fs::path& file) {
+  if (file.empty()) return {};
   auto m = FileLock(file);
   std::lock_guard lock(*m);
   return ReadLocked(file);
 }
 
 bool UpdateProfile(const fs::path& file, const std::function<bool(IniDocument&)>& change) {
+  if (file.empty()) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return false;
+  }
   auto m = FileLock(file);
   std::lock_guard lock(*m);
-  IniDocument doc = ReadLocked(file);
+  FileRefusal refusal;
+  IniDocument doc = ReadLocked(file, &refusal);
+  // Rewriting what could not be read would lose it.
+  if (refusal != FileRefusal::kNone && refusal != FileRefusal::kMissing) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+  }
   if (!change(doc)) return true;
+  std::string text = doc.Serialize();
+  if (text.size() > kMaxSettingsFileSize) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return false;
+  }
   int error = 0;
-  if (ReplaceFileAtomically(file, doc.Serialize(), &error)) return true;
+  if (ReplaceFileAtomically(file, text, &error)) return true;
   SetLastError(error == ENOENT ? ERROR_PATH_NOT_FOUND : error == EACCES ? ERROR_ACCESS_DENIED : ERROR_WRITE_FAULT);
   return false;
 }
@@ -147,7 +175,8 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
   std::string sec = section ? Trimmed(section) : "";
   std::string k = key ? Trimmed(key) : "";
   if (!section || !file || sec.find(']') != std::string::npos || HasLineBreak(sec) ||
-      (key && (k.empty() || k.front() == ';' || k.find('=') != std::string::npos || HasLineBreak(k)))) {
+      (key && (k.empty() || k.front() == ';' || k.front() == '[' || k.find('=') != std::string::npos ||
+                  HasLineBreak(k)))) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }

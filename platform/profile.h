@@ -7,8 +7,12 @@
 //   not fit is cut and ends in two '\0' (the result is then size - 2), a
 //   value that does not fit is cut (the result is then size - 1);
 // - writing a null key deletes the section, a null value the key;
-// - a file name without a directory lives in the profile directory;
-//   backslashes in paths are read as slashes.
+// - a file name without a directory lives in the profile directory, and
+//   nowhere while none is set (never in the current directory);
+//   backslashes in paths are read as slashes;
+// - only regular files of at most kMaxSettingsFileSize bytes are read or
+//   written (atomic_file.h); any other file reads as empty and is never
+//   written, and ProfileProblem says why.
 // Every write rewrites the file atomically under a lock of its own, so
 // writers in this process never lose each other's updates. Line breaks in
 // a written value become blanks, and names that would not read back as
@@ -25,7 +29,12 @@
 namespace tvx::plat {
 
 void SetProfileDirectory(const std::filesystem::path& dir);
+// Empty for a bare name while no profile directory is set.
 std::filesystem::path ProfilePath(const char* file);
+// Why the file cannot be used as a settings file ("not a regular file",
+// "larger than 4 MiB", ...), to end a message that names it; empty when it
+// can be, or is missing (it reads as empty and may be created).
+std::string ProfileProblem(const std::filesystem::path& file);
 
 DWORD GetPrivateProfileString(const char* section, const char* key, const char* fallback,
                               char* buffer, DWORD size, const char* file);
@@ -36,8 +45,10 @@ UINT GetPrivateProfileInt(const char* section, const char* key, int fallback, co
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
                                const char* file);
 
-// For C++ callers: the file read under its lock (empty when missing), and a
-// read-change-write of it; `change` returns false to leave the file alone.
+// For C++ callers: the file read under its lock (empty when missing or
+// refused), and a read-change-write of it; `change` returns false to leave
+// the file alone. A refused file is not written, nor one that the change
+// would take past the size limit: the result is then false.
 IniDocument LoadProfile(const std::filesystem::path& file);
 bool UpdateProfile(const std::filesystem::path& file, const std::function<bool(IniDocument&)>& change);
 

@@ -9,7 +9,7 @@ namespace tvx::plat {
 
 namespace {
 std::mutex g_mutex;
-std::filesystem::path g_file = "registry.ini";  // guarded by g_mutex
+std::filesystem::path g_file;  // guarded by g_mutex; none until set, never the current directory
 
 std::string NameOf(std::string_view name) { return name.empty() ? "@" : std::string(name); }
 

@@ -11,7 +11,8 @@
 
 namespace tvx::plat {
 
-// Where the values live; set once at start-up.
+// Where the values live; set once at start-up. Until then (or when set to
+// an empty path) there are none, and nothing can be written.
 void SetRegistryFile(const std::filesystem::path& file);
 std::filesystem::path RegistryFile();
 

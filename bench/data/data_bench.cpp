@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "host/devices/locked_memory.h"
-#include "host/script/heap.h"
-#include "host/script/symlist.h"
+#include "host/script/values/heap.h"
+#include "host/script/values/symlist.h"
 #include "platform/message_queue.h"
 #include "platform/window.h"
 #include "platform/window_class.h"

@@ -18,9 +18,8 @@
 #include <sstream>
 #include <string>
 
-#include "host/data/output_open.h"
-#include "host/data/output_writer.h"
-#include "host/script/heap.h"
+#include "host/data/output.h"
+#include "host/script/values/heap.h"
 #include "tarvix/numtext.h"
 #include "tarvix/output.h"
 #include "tarvix/runner.h"

@@ -2,26 +2,48 @@
 // tarvix run [OPTION...] SCRIPT [ARG...]      run a script without windows
 // tarvix test [OPTION...] SCRIPT              compile only
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "host/console/console_app.h"
-#include "host/shell/settings.h"
+#include "host/config/settings.h"
 
 namespace {
 
 bool IsConsoleCommand(const char* word) { return std::strcmp(word, "run") == 0 || std::strcmp(word, "test") == 0; }
 
-// The windows live in a library beside the program, loaded only for them.
+// The windows live in a library of their own, loaded only for them: beside
+// the program in the build tree, in the program's own library directory
+// once installed. Always by full path: a bare name would let dlopen search
+// LD_LIBRARY_PATH, whose empty entries mean the current directory.
+void* LoadWindows(std::string* why) {
+  std::string program = tvx::ProgramDirectory();
+  if (program.empty()) {
+    *why = "the program's directory is unknown";
+    return nullptr;
+  }
+  for (const char* relative : {"libtarvix_gui.so", TVX_GUI_FROM_PROGRAM}) {
+    std::string path = program + relative;
+    if (access(path.c_str(), F_OK) != 0) continue;
+    if (void* gui = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return gui;
+    *why = dlerror();
+    return nullptr;
+  }
+  *why = "libtarvix_gui.so is not installed with the program";
+  return nullptr;
+}
+
 int WindowsMain(int argc, char** argv) {
-  std::string path = tvx::ProgramDirectory() + "libtarvix_gui.so";
-  void* gui = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  std::string why;
+  void* gui = LoadWindows(&why);
   using Entry = int (*)(int, char**);
   auto entry = gui ? reinterpret_cast<Entry>(dlsym(gui, "TvxGuiMain")) : nullptr;
+  if (gui && !entry) why = "libtarvix_gui.so has no entry point";
   if (!entry) {
-    std::fprintf(stderr, "tarvix: the windows are not available (%s); use tarvix run SCRIPT\n", dlerror());
+    std::fprintf(stderr, "tarvix: the windows are not available (%s); use tarvix run SCRIPT\n", why.c_str());
     return 2;
   }
   return entry(argc, argv);

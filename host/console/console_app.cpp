@@ -6,13 +6,12 @@
 #include "host/console/console_driver.h"
 #include "host/console/console_front_end.h"
 #include "host/console/console_options.h"
-#include "host/runner/runner_list.h"
-#include "host/runner/runner_program.h"
+#include "host/runner/runner_record.h"
 #include "host/runner/runner_start.h"
-#include "host/shell/config_dir.h"
-#include "host/shell/main_loop.h"
+#include "host/config/config_dir.h"
 #include "host/shell/main_window.h"
-#include "host/shell/settings.h"
+#include "host/shell/main_window.h"
+#include "host/config/settings.h"
 #include "platform/clock.h"
 
 namespace tvx {

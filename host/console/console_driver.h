@@ -1,10 +1,13 @@
 // Drives a run from the console: presses the function keys the options ask
-// for at their times, and turns Ctrl-C into F1 answered Yes. A thread of
-// its own; it only posts key messages to the runner that has the keys.
+// for at their times or when wait windows open, and turns Ctrl-C into F1
+// answered Yes in every runner (a second Ctrl-C ends the program). A thread
+// of its own; it only posts key messages to runners.
 #pragma once
+#include <optional>
 #include <vector>
 
 #include "host/console/console_front_end.h"
+#include "platform/clock.h"
 #include "platform/handle.h"
 
 namespace tvx {
@@ -22,9 +25,18 @@ class ConsoleDriver {
   static void BlockInterrupts();
 
  private:
+  // When a press is due and where it goes (0: wherever keys go then).
+  struct Due {
+    plat::Duration at;
+    HWND target;
+  };
+
   DWORD Run();
   void PressF1OnInterrupt();
-  void Press(int key);
+  void Press(HWND target, int key);
+  // None while the event it waits for has not come.
+  static std::optional<Due> DueOf(const KeyPress& press, plat::Duration start,
+                                  const std::vector<ConsoleFrontEnd::WaitOpening>& waits);
 
   std::vector<KeyPress> presses_;
   ConsoleFrontEnd& front_end_;

@@ -1,13 +1,16 @@
 #include "host/console/console_front_end.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
-#include "host/runner/runner_messages.h"
+#include "host/runner/runner_record.h"
 #include "host/runner/runner_window.h"
+#include "host/runner/wait_window.h"
 #include "host/shell/main_window.h"
-#include "host/shell/print_dialog.h"
+#include "platform/print_dialog.h"
 #include "host/shell/user_abort_dialog.h"
+#include "platform/accelerator.h"
 #include "platform/event.h"
 #include "platform/list_box.h"
 #include "platform/message_queue.h"
@@ -30,6 +33,14 @@ bool IsRunnerControl(const plat::WindowInfo& info, int id) {
   if (info.id != id) return false;
   auto parent = plat::GetWindowInfo(info.parent);
   return parent && parent->class_name == kRunnerClass;
+}
+
+bool IsWaitClass(const std::string& name) {
+  return name == kDawdleClass || name == kTimerClass || name == kExecWaitClass;
+}
+
+void PressF1(HWND runner) {
+  plat::PostMessage(runner, WM_KEYDOWN, WPARAM(VK_F1), plat::KeyLParam(false, false, false));
 }
 
 std::string ChildText(HWND dialog, int id) {
@@ -67,7 +78,7 @@ std::optional<PrintSetup> FilePrintSetup(const std::string& path) {
 }  // namespace
 
 ConsoleFrontEnd::ConsoleFrontEnd(const ConsoleOptions& options)
-    : options_(options), started_(plat::CreateEvent(true, false)) {
+    : options_(options), started_(plat::CreateEvent(true, false)), wait_opened_(plat::CreateEvent(false, false)) {
   for (const BoxAnswer& a : options_.answers) answers_[a.caption].push_back(a.button);
 }
 
@@ -92,9 +103,26 @@ HWND ConsoleFrontEnd::KeyTarget() {
   return newest_runner_;
 }
 
-void ConsoleFrontEnd::AnswerNextAbortYes() {
+std::vector<ConsoleFrontEnd::WaitOpening> ConsoleFrontEnd::WaitOpenings() {
   std::lock_guard lock(mutex_);
-  force_yes_ = true;
+  return wait_openings_;
+}
+
+// Every runner's abort flag is set at once, so that none carries on while
+// the F1 of another is being answered (a parent with its aborted child's
+// result). A runner bound before aborting_ is pressed here, one bound after
+// it by OnAbortButtonState; one bound meanwhile is pressed twice, and its
+// second question is answered Yes as the first.
+void ConsoleFrontEnd::AbortEveryRunner() {
+  {
+    std::lock_guard lock(mutex_);
+    aborting_ = true;
+  }
+  MarkEveryRunnerAborted();
+  for (HWND w : plat::GetChildren(GhClientWnd)) {
+    auto info = plat::GetWindowInfo(w);
+    if (info && info->class_name == kRunnerClass) PressF1(w);
+  }
 }
 
 int ConsoleFrontEnd::TakeAnswer(const std::string& caption) {
@@ -117,12 +145,18 @@ void ConsoleFrontEnd::OnChange(HWND w, WC change) {
     std::lock_guard lock(mutex_);
     lists_.erase(w);
     bars_.erase(w);
+    unopened_waits_.erase(w);
     return;
   }
   if (change == WC::kCreated) return OnCreated(w);
-  if (change != WC::kContent && change != WC::kText) return;
+  if (change != WC::kContent && change != WC::kText && change != WC::kState) return;
   auto info = plat::GetWindowInfo(w);
   if (!info) return;
+  if (change == WC::kState) {
+    if (IsRunnerControl(*info, runner::kFirstButtonId + 1)) OnButtonState(info->parent, *info);
+    else if (IsRunnerControl(*info, runner::kFirstButtonId)) OnAbortButtonState(info->parent, *info);
+    return;
+  }
   if (change == WC::kContent && info->class_name == "ListBox" && IsRunnerControl(*info, runner::kStdoutId))
     PrintNewLines(w);
   else if (!options_.show_status)
@@ -144,7 +178,34 @@ void ConsoleFrontEnd::OnCreated(HWND w) {
     plat::SetEvent(started_.get());
   } else if (info->class_name == kUserAbortClass) {
     AnswerAbortDialog(w);
+  } else if (IsWaitClass(info->class_name)) {
+    std::lock_guard lock(mutex_);
+    unopened_waits_[w] = info->parent;
   }
+}
+
+// Only a change of the button's state counts: while F2 is rebound its text
+// changes first, with the button still enabled for the window before.
+void ConsoleFrontEnd::OnButtonState(HWND runner, const plat::WindowInfo& button) {
+  if (!button.enabled) return;
+  {
+    std::lock_guard lock(mutex_);
+    auto it = std::find_if(unopened_waits_.begin(), unopened_waits_.end(),
+                           [runner](const auto& wait) { return wait.second == runner; });
+    if (it == unopened_waits_.end()) return;
+    unopened_waits_.erase(it);
+    wait_openings_.push_back({runner, plat::CurrentClock().Now()});
+  }
+  plat::SetEvent(wait_opened_.get());
+}
+
+void ConsoleFrontEnd::OnAbortButtonState(HWND runner, const plat::WindowInfo& button) {
+  if (!button.enabled) return;
+  {
+    std::lock_guard lock(mutex_);
+    if (!aborting_) return;
+  }
+  PressF1(runner);
 }
 
 // Called on the list's own thread right after each change, so no change is
@@ -195,7 +256,7 @@ void ConsoleFrontEnd::AnswerAbortDialog(HWND dialog) {
     std::lock_guard lock(mutex_);
     Write(stderr, info->text + "\n" + ChildText(dialog, kAbortQuestionId) + "\n" +
                       ChildText(dialog, kAbortStatementId) + "\n");
-    button = std::exchange(force_yes_, false) ? plat::IDYES : TakeAnswer(info->text);
+    button = aborting_ ? plat::IDYES : TakeAnswer(info->text);
   }
   // The dialog has Yes and No; Cancel closes it as No does.
   button = button == plat::IDNO || button == plat::IDCANCEL ? plat::IDNO : plat::IDYES;

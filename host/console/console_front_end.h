@@ -11,10 +11,13 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "host/console/console_options.h"
+#include "platform/clock.h"
 #include "platform/handle.h"
 #include "platform/message_box.h"
+#include "platform/window.h"
 #include "platform/window_listener.h"
 
 namespace tvx {
@@ -27,12 +30,24 @@ class ConsoleFrontEnd {
   void Install();
   void Uninstall();
 
+  // A wait window that has opened: its runner, and when on the program's clock.
+  struct WaitOpening {
+    HWND runner;
+    plat::Duration at;
+  };
+
   // Signalled when the first runner window exists.
   HANDLE started() const { return started_.get(); }
+  // Set (auto-reset) each time a wait window opens.
+  HANDLE wait_opened() const { return wait_opened_.get(); }
+  // The wait windows opened so far, in order.
+  std::vector<WaitOpening> WaitOpenings();
   // The runner that keys go to: the active child, else the newest runner.
   HWND KeyTarget();
-  // The next abort question is answered Yes, whatever the options say.
-  void AnswerNextAbortYes();
+  // Ctrl-C: every runner is asked to abort as by F1 answered Yes, those
+  // whose F1 is bound now and each other one once its F1 is bound; every
+  // abort question from then on is answered Yes, whatever the options say.
+  void AbortEveryRunner();
 
  private:
   struct ListState {
@@ -45,6 +60,8 @@ class ConsoleFrontEnd {
 
   void OnChange(HWND window, plat::WindowChange change);
   void OnCreated(HWND window);
+  void OnButtonState(HWND runner, const plat::WindowInfo& button);
+  void OnAbortButtonState(HWND runner, const plat::WindowInfo& button);
   void PrintNewLines(HWND list);
   void PrintStatus(HWND bar);
   void PrintHeadline(HWND headline);
@@ -55,12 +72,17 @@ class ConsoleFrontEnd {
 
   ConsoleOptions options_;
   plat::UniqueHandle started_;
+  plat::UniqueHandle wait_opened_;
   std::mutex mutex_;  // guards everything below; held only to print and update
   std::unordered_map<HWND, ListState> lists_;
   std::unordered_map<HWND, StatusState> bars_;
   std::map<std::string, std::deque<int>> answers_;
   HWND newest_runner_ = 0;
-  bool force_yes_ = false;
+  // A wait window opens when its runner's F2 is enabled for it: only then
+  // does a key reach it. Made but not yet open: window -> its runner.
+  std::unordered_map<HWND, HWND> unopened_waits_;
+  std::vector<WaitOpening> wait_openings_;
+  bool aborting_ = false;  // after Ctrl-C
 };
 
 }  // namespace tvx

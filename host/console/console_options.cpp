@@ -1,6 +1,6 @@
 #include "host/console/console_options.h"
 
-#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -29,23 +29,72 @@ std::optional<double> Number(const std::string& text) {
   return v;
 }
 
+// Digits with at most one decimal point: no sign, exponent or spaces.
+bool IsDecimal(const std::string& text) {
+  bool digit = false;
+  size_t points = 0;
+  for (char c : text) {
+    if (c == '.') ++points;
+    else if (c >= '0' && c <= '9') digit = true;
+    else return false;
+  }
+  return digit && points <= 1;
+}
+
 std::optional<nanoseconds> Time(const std::string& text) {
   size_t unit = text.size() >= 2 && text.ends_with("ms") ? 2 : text.ends_with("s") ? 1 : 0;
   if (unit == 0) return std::nullopt;
-  auto v = Number(text.substr(0, text.size() - unit));
+  std::string number = text.substr(0, text.size() - unit);
+  auto v = IsDecimal(number) ? Number(number) : std::nullopt;
   if (!v || *v > 1e9) return std::nullopt;
   double ns = *v * (unit == 2 ? 1e6 : 1e9);
   return nanoseconds(int64_t(std::llround(ns)));
 }
 
+// A count from 1, digits only.
+std::optional<int> Count(const std::string& text) {
+  int n = 0;
+  const char* end = text.data() + text.size();
+  auto [stop, ec] = std::from_chars(text.data(), end, n);
+  if (ec != std::errc() || stop != end || n < 1) return std::nullopt;
+  return n;
+}
+
+// wait[:N][+TIME]
+bool ParseWaitEvent(std::string when, KeyPress& p) {
+  p.after = KeyPress::After::kWaitWindow;
+  when.erase(0, 4);
+  size_t plus = when.find('+');
+  std::string count = when.substr(0, plus);
+  if (!count.empty()) {
+    auto n = count[0] == ':' ? Count(count.substr(1)) : std::nullopt;
+    if (!n) return false;
+    p.nth = *n;
+  }
+  if (plus == std::string::npos) return true;
+  auto delay = Time(when.substr(plus + 1));
+  if (!delay) return false;
+  p.delay = *delay;
+  return true;
+}
+
+// KEY@TIME | KEY@wait[:N][+TIME]
 bool ParsePress(const std::string& v, ConsoleOptions& o) {
   size_t at = v.find('@');
   if (at == std::string::npos) return false;
   std::string key = v.substr(0, at);
   if (key.size() != 2 || (key[0] != 'F' && key[0] != 'f') || key[1] < '1' || key[1] > '4') return false;
-  auto time = Time(v.substr(at + 1));
-  if (!time) return false;
-  o.presses.push_back(KeyPress{key[1] - '0', *time});
+  KeyPress p;
+  p.key = key[1] - '0';
+  std::string when = v.substr(at + 1);
+  if (plat::EqualNoCase(when.substr(0, 4), "wait")) {
+    if (!ParseWaitEvent(when, p)) return false;
+  } else if (auto time = Time(when)) {
+    p.delay = *time;
+  } else {
+    return false;
+  }
+  o.presses.push_back(p);
   return true;
 }
 
@@ -114,15 +163,15 @@ std::optional<ConsoleOptions> ParseConsoleOptions(int argc, const char* const* a
     *error = "test takes no script arguments";
     return std::nullopt;
   }
-  std::stable_sort(o.presses.begin(), o.presses.end(), [](const KeyPress& a, const KeyPress& b) { return a.at < b.at; });
   return o;
 }
 
 const char* ConsoleUsage() {
   return "usage: tarvix run [OPTION...] SCRIPT [ARG...]   run a script without windows\n"
          "       tarvix test [OPTION...] SCRIPT           compile a script only\n"
-         "options: --clock=FACTOR --press=F1..F4@TIME --answer=CAPTION=BUTTON --show-status\n"
-         "         --print-to=FILE --config-dir=DIR   (see README.md, \"Running scripts\")\n";
+         "options: --clock=FACTOR --press=F1..F4@TIME --press=F1..F4@wait[:N][+TIME]\n"
+         "         --answer=CAPTION=BUTTON --show-status --print-to=FILE --config-dir=DIR\n"
+         "         (see README.md, \"Running scripts\")\n";
 }
 
 }  // namespace tvx

@@ -10,6 +10,11 @@
 //                         the first runner window opened; TIME is a number
 //                         with the unit ms or s ("500ms", "3s", "1.5s"),
 //                         counted on the program's clock
+//   --press=KEY@wait[:N][+TIME]
+//                         press KEY in the runner whose wait window (a
+//                         script in Dawdle, Sleep or ExecWait) opens as the
+//                         Nth of the run (default 1), TIME after it opened
+//                         (default 0); opened means it takes F2
 //   --answer=CAPTION=BUTTON
 //                         answer the message box or dialog whose caption is
 //                         CAPTION with BUTTON (OK, Cancel, Abort, Retry,
@@ -31,8 +36,15 @@
 namespace tvx {
 
 struct KeyPress {
-  int key;                        // 1..4 for F1..F4
-  std::chrono::nanoseconds at;    // after the first runner window opened
+  enum class After {
+    kStart,       // the first runner window opened
+    kWaitWindow,  // the nth wait window of the run opened
+  };
+  int key = 1;  // 1..4 for F1..F4
+  After after = After::kStart;
+  int nth = 1;                       // with kWaitWindow, from 1
+  std::chrono::nanoseconds delay{};  // after the event, on the program's clock
+  bool operator==(const KeyPress&) const = default;
 };
 
 struct BoxAnswer {
@@ -45,7 +57,7 @@ struct ConsoleOptions {
   std::string script;
   std::vector<std::string> args;
   double clock_factor = 0;  // 0: the real clock
-  std::vector<KeyPress> presses;  // in time order
+  std::vector<KeyPress> presses;  // as given; presses due together go in this order
   std::vector<BoxAnswer> answers;
   bool show_status = false;
   std::string print_to;

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "host/script/process_start.h"
+#include "host/script/libsupport/process_start.h"
 #include "platform/message_box.h"
 #include "platform/registry.h"
 

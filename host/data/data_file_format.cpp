@@ -1,10 +1,14 @@
-// The curves' table blocks and the helpers every line shares.
+// Every line of the data file. Each text field goes through FieldText, so
+// no tag, prompt or label can split a record.
 #include "host/data/data_file_format.h"
 
 #include <array>
 #include <cstring>
+#include <initializer_list>
+#include <string>
 
-#include "host/data/output_writer.h"
+#include "host/data/datacol.h"
+#include "host/data/output.h"
 
 namespace tvx::data {
 
@@ -40,7 +44,8 @@ constexpr bool InKindOrder() {
 }
 static_assert(InKindOrder());
 
-// The row formats as the curves' Parts give them.
+// A few row formats pinned down, so that an edit of the table above that
+// changes what a curve's rows hold fails here first.
 static_assert(ShapeOf(kLayouts[OUT_TABLE_IVT].row).reals == 6 && ShapeOf(kLayouts[OUT_TABLE_IVT].row).over);
 static_assert(ShapeOf(kLayouts[OUT_TABLE_RCV].row).cycle && !ShapeOf(kLayouts[OUT_TABLE_IVT].row).cycle);
 static_assert(ShapeOf(kLayouts[OUT_TABLE_CCAL].row).reals == 9 && ShapeOf(kLayouts[OUT_TABLE_PV].row).reals == 9);
@@ -98,7 +103,146 @@ std::vector<std::string> NotesLines(const char* text) {
 using namespace tvx::data;
 using tvx::FormatArg;
 
+namespace {
+
+// An argument of a parameter line: a number, or a text made into a field.
+struct Field {
+  Field(float r) : arg(FormatArg::Real(r)) {}
+  Field(int32_t i) : arg(FormatArg::Int(i)) {}
+  Field(const char* text) : text(FieldText(text)) { arg = FormatArg::Text(nullptr); }
+  FormatArg arg;
+  std::string text;
+};
+
+void Line(const char* format, std::initializer_list<Field> fields) {
+  OutputRec* o = WritableOutput();
+  if (!o) return;
+  FormatArg args[8];
+  size_t n = 0;
+  for (const Field& f : fields) {
+    args[n] = f.arg;
+    if (f.arg.kind == FormatArg::Kind::Text) args[n].s = f.text.c_str();
+    ++n;
+  }
+  WriteFormatArgs(*o, format, std::span<const FormatArg>(args, n));
+}
+
+inline int32_t Flag(int on) { return on ? 'T' : 'F'; }
+
+void NotesRecords(const char* head_format, const char* tag, const char* text, const char* prompt) {
+  std::vector<std::string> lines = NotesLines(text);
+  Line(head_format, {tag, int32_t(lines.size()), prompt});
+  for (const std::string& line : lines) Line("\t%s\r\n", {line.c_str()});
+}
+
+void Formatted(OutputRec& o, const char* format, FormatArg arg) {
+  WriteFormatArgs(o, format, std::span<const FormatArg>(&arg, 1));
+}
+
+}  // namespace
+
 extern "C" {
+
+// ---- Parameter lines ----
+// One line per parameter object; NOTES: a line, then a record per text line.
+
+void OutQuantLine(const char* tag, float value, const char* prompt) {
+  Line("%s\tQUANT\t%$.5E\t%s\r\n", {tag, value, prompt});
+}
+
+void OutIQuantLine(const char* tag, int32_t value, const char* prompt) {
+  Line("%s\tIQUANT\t%ld\t%s\r\n", {tag, value, prompt});
+}
+
+void OutToggleLine(const char* tag, int on, const char* prompt) {
+  Line("%s\tTOGGLE\t%c\t%s\r\n", {tag, Flag(on), prompt});
+}
+
+void OutPotenLine(const char* tag, float value, int vs_eoc, const char* prompt) {
+  Line("%s\tPOTEN\t%$.5E\t%c\t%s\r\n", {tag, value, Flag(vs_eoc), prompt});
+}
+
+void OutSelectorLine(const char* tag, int32_t selection, const char* prompt) {
+  Line("%s\tSELECTOR\t%d\t%s\r\n", {tag, selection, prompt});
+}
+
+void OutLabelLine(const char* tag, const char* text, const char* prompt) {
+  Line("%s\tLABEL\t%s\t%s\r\n", {tag, text, prompt});
+}
+
+void OutOneParamLine(const char* tag, int on, float value, const char* prompt, const char* value_prompt) {
+  Line("%s\tONEPARAM\t%c\t%$.5E\t%s\t%s\r\n", {tag, Flag(on), value, prompt, value_prompt});
+}
+
+void OutTwoParamLine(const char* tag, int on, float value1, float value2, const char* prompt,
+                     const char* value1_prompt, const char* value2_prompt) {
+  Line("%s\tTWOPARAM\t%c\t%$.5E\t%$.5E\t%s\t%s\t%s\r\n",
+       {tag, Flag(on), value1, value2, prompt, value1_prompt, value2_prompt});
+}
+
+void OutPstatLine(const char* tag, const char* label) {
+  Line("%s\tPSTAT\t%s\t%s\r\n", {tag, label, "Potentiostat"});
+}
+
+void OutNotesLines(const char* tag, const char* text, const char* prompt) {
+  NotesRecords("%s\tNOTES\t%d\t%s\r\n", tag, text, prompt);
+}
+
+void OutMuxNotesLines(const char* tag, const char* text) {
+  NotesRecords("NOTES\t%s\t%d\t%s\r\n", tag, text, "Notes...");
+}
+
+// ---- Values and data columns ----
+
+const char* OutTagArg(int argc, Evalue* argv) {
+  if (argc >= 2) {
+    Evalue* tag = argv - 1;
+    if (tag->type != EV_STRING) ParameterError("Tag", PARAM_INVALID_TYPE);
+    return EvalueString(tag);
+  }
+  ObjectRec* self = EvalueObject(argv);
+  return self ? self->tag : "";
+}
+
+// The print form: the hexadecimal forms show the payload (an offset in the
+// runner's pool, or for CODE the index of the native).
+void OutValue(const Evalue* v) {
+  OutputRec* o = WritableOutput();
+  if (!o || !v) return;
+  switch (v->type) {
+    case EV_NIL: return WriteText(*o, "NIL", 3);
+    case EV_REAL: return Formatted(*o, "%$G", FormatArg::Real(v->p.r));
+    case EV_INDEX: return Formatted(*o, "%ld", FormatArg::Int(v->p.i));
+    case EV_BOOL: return WriteText(*o, v->p.u ? "T" : "F", 1);
+    case EV_BITS: return Formatted(*o, "0x%lX", FormatArg::Unsigned(v->p.u));
+    case EV_STRING: {
+      const char* text = EvalueString(v);
+      return WriteText(*o, text, text ? std::strlen(text) : 0);
+    }
+    case EV_CLASS: return Formatted(*o, "#<CLASS:%x>", FormatArg::Unsigned(v->p.u));
+    case EV_BYTECODE: return Formatted(*o, "#<BYTECODE:%x>", FormatArg::Unsigned(v->p.u));
+    case EV_CODE: return Formatted(*o, "#<CODE:0x%lX>", FormatArg::Unsigned(v->p.u));
+    case EV_OBJECT: return Formatted(*o, "#<OBJECT:%x>", FormatArg::Unsigned(v->p.u));
+    case EV_VECTOR: return Formatted(*o, "#<VECTOR:%x>", FormatArg::Unsigned(v->p.u));
+    default: return Formatted(*o, "#<INVALID:%d>", FormatArg::Int(v->type));
+  }
+}
+
+void OutDataColBlock(const char* tag, const DataColView* view) {
+  OutputRec* o = WritableOutput();
+  if (!o) return;
+  uint32_t count = view && view->base ? view->row_count : 0;
+  std::string t = FieldText(tag);
+  const FormatArg head[] = {FormatArg::Text(t.c_str()), FormatArg::Int(int32_t(count))};
+  WriteFormatArgs(*o, "%s\tDATACOL\t%d\r\n", head);
+  WriteText(*o, "\tPt\tVal\r\n", 9);
+  for (uint32_t row = 0; row < count; ++row) {
+    const FormatArg args[] = {FormatArg::Int(int32_t(row)), FormatArg::Real(DataColValue(*view, row))};
+    WriteFormatArgs(*o, "\t%d\t%$.5E\r\n", args);
+  }
+}
+
+// ---- Table blocks ----
 
 void OutTableHeader(const char* tag, uint32_t rows) {
   OutputRec* o = WritableOutput();

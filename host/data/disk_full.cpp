@@ -8,6 +8,8 @@
 #include <chrono>
 #include <filesystem>
 
+#include "host/config/settings.h"
+#include "host/data/data_file_format.h"
 #include "platform/event.h"
 #include "platform/handler_slot.h"
 #include "platform/message_box.h"
@@ -58,6 +60,21 @@ void AskWithBox(TvxWindow owner, DiskFullDialog& dialog) {
   plat::MessageBox(owner, DiskFullDialog::kPrompt, DiskFullDialog::kCaption,
                    plat::MB_OKCANCEL | plat::MB_ICONEXCLAMATION | plat::MB_DEFBUTTON2);
   dialog.Cancel();
+}
+
+// Where the output goes on. A name that is the full file itself would
+// empty it when opened for replacing, so that answer gets a temporary file
+// as a cancel does.
+std::string ContinuationPath(OutputRec& o) {
+  DiskFullAnswer answer = AskDiskFull(o.owner ? o.owner->window : 0);
+  if (!answer.path.empty() && !o.file.IsSameFile(answer.path)) return answer.path;
+  return MakeTempFile(answer.directory);
+}
+
+bool Fail(OutputRec& o, const std::string& path) {
+  o.failed = true;
+  o.failed_path = path;
+  return false;
 }
 
 }  // namespace
@@ -174,6 +191,17 @@ std::string MakeTempFile(const std::string& directory) {
     if (errno != EEXIST) return {};
   }
   return {};
+}
+
+bool ContinueOutput(OutputRec& o, const char* rest, size_t size) {
+  std::string old = o.file.path();
+  std::string line = FieldText((std::string(GszAppName) + "-Cont.from " + old).c_str()) + "\r\n";
+  std::string path = ContinuationPath(o);
+  if (path.empty()) return Fail(o, old);
+  if (!SwitchOutputFile(&o, path)) return Fail(o, path);
+  if (o.file.Write(line.data(), line.size()) != line.size() || o.file.Write(rest, size) != size)
+    return Fail(o, path);
+  return true;
 }
 
 }  // namespace tvx::data

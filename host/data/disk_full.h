@@ -1,9 +1,10 @@
-// The "Disk Full Error" dialog as a model: the edit field "Send Output to:",
-// the directory it shows with its list of directories and drives, OK and
-// Cancel. A front end shows it (beeping as it opens) and turns the user's
-// edits, double-clicks and clicks into the calls below; the writing thread
-// waits for the answer, at most 60 s on the platform clock, and then closes
-// it as if cancelled.
+// When the disk fills, the output goes on in another file, which the user
+// names in the "Disk Full Error" dialog. The dialog as a model: the edit
+// field "Send Output to:", the directory it shows with its list of
+// directories and drives, OK and Cancel. A front end shows it (beeping as
+// it opens) and turns the user's edits, double-clicks and clicks into the
+// calls below; the writing thread waits for the answer, at most 60 s on the
+// platform clock, and then closes it as if cancelled.
 //
 // Threads: the model is shared by the writing thread and the front end's
 // thread; every call takes its lock, and none calls out while holding it.
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "host/data/output.h"
 #include "platform/handle.h"
 #include "tarvix/types.h"
 #include "tarvix/wintypes.h"
@@ -91,5 +93,13 @@ DiskFullAnswer AskDiskFull(TvxWindow owner);
 // A new, empty file "VEX<hex>.TMP" in `directory` that did not exist before;
 // its full path, or empty when none could be made.
 std::string MakeTempFile(const std::string& directory);
+
+// The continuation, when o's file took fewer bytes than it was given: the
+// output goes on in another file, named by the user in the dialog or, when
+// it is cancelled or times out, a new temporary file. The new file starts
+// with the line "Tarvix-Cont.from OLDPATH" and then takes `rest`, the bytes
+// the full file did not. A second failure is not retried: the output is
+// marked failed and false returned.
+bool ContinueOutput(OutputRec& o, const char* rest, size_t size);
 
 }  // namespace tvx::data

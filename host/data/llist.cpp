@@ -1,11 +1,72 @@
 #include "host/data/llist.h"
 
+#include <atomic>
 #include <mutex>
 #include <new>
 
 #include "platform/last_error.h"
+#include "tarvix/global_memory.h"
 
 namespace tvx::data {
+
+NodePool::NodePool() : NodePool(GlobalAllocLocked, GlobalFreeLocked) {}
+
+NodePool::~NodePool() {
+  for (Block* b = blocks_; b;) {
+    Block* next = b->next;
+    free_(b);
+    b = next;
+  }
+}
+
+bool NodePool::Grow() {
+  auto* b = static_cast<Block*>(alloc_(sizeof(Block)));
+  if (!b) return false;
+  for (size_t i = 0; i + 1 < kBlockNodes; ++i) b->nodes[i].next = &b->nodes[i + 1];
+  b->nodes[kBlockNodes - 1].next = free_chain_;
+  free_chain_ = &b->nodes[0];
+  b->next = blocks_;
+  blocks_ = b;
+  ++block_count_;
+  return true;
+}
+
+LList* NodePool::Take() {
+  std::lock_guard guard(lock_);
+  if (!free_chain_ && !Grow()) {
+    plat::SetLastError(ERROR_FILE_NOT_FOUND);
+    return nullptr;
+  }
+  LList* n = free_chain_;
+  free_chain_ = n->next;
+  n->next = nullptr;
+  return n;
+}
+
+void NodePool::Give(LList* node) {
+  if (!node) return;
+  std::lock_guard guard(lock_);
+  node->data = nullptr;
+  node->next = free_chain_;
+  free_chain_ = node;
+}
+
+size_t NodePool::blocks() const {
+  std::lock_guard guard(lock_);
+  return block_count_;
+}
+
+namespace {
+std::mutex gPoolMutex;
+std::atomic<NodePool*> gPool{nullptr};
+}  // namespace
+
+NodePool& ProcessNodePool() {
+  NodePool* p = gPool.load(std::memory_order_acquire);
+  if (p) return *p;
+  LListStartup();
+  return *gPool.load(std::memory_order_acquire);
+}
 
 namespace {
 
@@ -109,28 +170,38 @@ void ListIterFree(NodePool& pool, LList* iterator) {
 
 }  // namespace tvx::data
 
+using namespace tvx::data;
+
 extern "C" {
 
-using tvx::data::ProcessNodePool;
+void LListStartup(void) {
+  std::lock_guard guard(gPoolMutex);
+  if (!gPool.load(std::memory_order_relaxed)) gPool.store(new NodePool, std::memory_order_release);
+}
 
-LList* LListNew(void) { return tvx::data::ListNew(ProcessNodePool()); }
-int LListFree(LList* list) { return tvx::data::ListFree(ProcessNodePool(), list); }
-int LListAddItemBottom(LList* list, void* item) { return tvx::data::ListAdd(ProcessNodePool(), list, item, false); }
-int LListAddItemTop(LList* list, void* item) { return tvx::data::ListAdd(ProcessNodePool(), list, item, true); }
-int LListRemoveItem(LList* list, void* item) { return tvx::data::ListRemove(ProcessNodePool(), list, item); }
-void* LListPopTop(LList* list) { return tvx::data::ListPopTop(ProcessNodePool(), list); }
-LList* LListIterNew(LList* list) { return tvx::data::ListIterNew(ProcessNodePool(), list); }
-void LListIterFree(LList* iterator) { tvx::data::ListIterFree(ProcessNodePool(), iterator); }
+void LListShutdown(void) {
+  std::lock_guard guard(gPoolMutex);
+  delete gPool.exchange(nullptr, std::memory_order_acq_rel);
+}
+
+LList* LListNew(void) { return ListNew(ProcessNodePool()); }
+int LListFree(LList* list) { return ListFree(ProcessNodePool(), list); }
+int LListAddItemBottom(LList* list, void* item) { return ListAdd(ProcessNodePool(), list, item, false); }
+int LListAddItemTop(LList* list, void* item) { return ListAdd(ProcessNodePool(), list, item, true); }
+int LListRemoveItem(LList* list, void* item) { return ListRemove(ProcessNodePool(), list, item); }
+void* LListPopTop(LList* list) { return ListPopTop(ProcessNodePool(), list); }
+LList* LListIterNew(LList* list) { return ListIterNew(ProcessNodePool(), list); }
+void LListIterFree(LList* iterator) { ListIterFree(ProcessNodePool(), iterator); }
 
 void* LListTop(LList* list) {
   if (!list) return nullptr;
-  std::lock_guard guard(tvx::data::LockOf(list));
+  std::lock_guard guard(LockOf(list));
   return list->next ? list->next->data : nullptr;
 }
 
 void* LListGetIth(LList* list, uint32_t index) {
   if (!list) return nullptr;
-  std::lock_guard guard(tvx::data::LockOf(list));
+  std::lock_guard guard(LockOf(list));
   LList* n = list->next;
   for (; n && index; --index) n = n->next;
   return n ? n->data : nullptr;
@@ -138,7 +209,7 @@ void* LListGetIth(LList* list, uint32_t index) {
 
 uint32_t LListGetLength(LList* list) {
   if (!list) return 0;
-  std::lock_guard guard(tvx::data::LockOf(list));
+  std::lock_guard guard(LockOf(list));
   uint32_t count = 0;
   for (LList* n = list->next; n; n = n->next) ++count;
   return count;
@@ -146,7 +217,7 @@ uint32_t LListGetLength(LList* list) {
 
 void* LListIterate(LList* list, LListCallback callback, void* context) {
   if (!list || !callback) return nullptr;
-  std::lock_guard guard(tvx::data::LockOf(list));
+  std::lock_guard guard(LockOf(list));
   for (LList* n = list->next; n; n = n->next)
     if (!callback(n->data, context)) return n->data;
   return nullptr;
@@ -160,11 +231,11 @@ void* LListIterateFast(LList* list, LListFastCallback callback) {
 }
 
 void LListLock(LList* list) {
-  if (list) tvx::data::LockOf(list).lock();
+  if (list) LockOf(list).lock();
 }
 
 void LListUnlock(LList* list) {
-  if (list) tvx::data::LockOf(list).unlock();
+  if (list) LockOf(list).unlock();
 }
 
 void* LListIterCurrent(LList* iterator) {

@@ -4,12 +4,10 @@
 #include <string>
 
 #include "host/data/analysis_handoff.h"
-#include "host/data/output_open.h"
-#include "host/data/output_record.h"
-#include "host/data/output_writer.h"
-#include "host/data/table_record.h"
-#include "host/script/host_exports.h"
-#include "host/script/native_args.h"
+#include "host/data/output.h"
+#include "host/data/table.h"
+#include "host/script/interpreter/host_exports.h"
+#include "host/script/interpreter/native_args.h"
 #include "tarvix/native.h"
 #include "tarvix/output.h"
 
@@ -22,6 +20,16 @@ OutputRec* Self(Evalue* argv) {
   OutputRec* o = OutputOfValue(argv);
   if (!o) ParameterError("Output", PARAM_INVALID_TYPE);
   return o;
+}
+
+// Out of the native's frame: the path is a std::string. Nothing here raises.
+bool AnalyzeFile(const char* name) {
+  std::string path = DataFilePath(name);
+  if (path.empty()) {
+    ShowNoDataDirectory(0, "Analysis", name);
+    return false;
+  }
+  return OpenInAnalysis(path);
 }
 
 RunnerRec* Runner() {
@@ -79,6 +87,7 @@ void ExpOutputAppend(Evalue* result, int argc, Evalue* argv) { Open(result, argv
 void ExpOutputClose(Evalue* result, int argc, Evalue* argv) {
   Self(argv);
   CloseCurrent(Runner());
+  NilSet(result);
 }
 
 void ExpOutputSetCommit(Evalue* result, int argc, Evalue* argv) {
@@ -86,6 +95,7 @@ void ExpOutputSetCommit(Evalue* result, int argc, Evalue* argv) {
   if (argc != 2) RunError("1 argument required");
   if (Arg(argv, 1)->type != EV_BOOL) ParameterError("Switch", PARAM_INVALID_TYPE);
   o->commit = Arg(argv, 1)->p.u != 0;
+  NilSet(result);
 }
 
 void ExpOutputFileName(Evalue* result, int argc, Evalue* argv) { tvx::SetText(result, Self(argv)->file_name); }
@@ -93,18 +103,20 @@ void ExpOutputFileName(Evalue* result, int argc, Evalue* argv) { tvx::SetText(re
 void ExpOutputAnalyze(Evalue* result, int argc, Evalue* argv) {
   OutputRec* o = Self(argv);
   if (o->owner) FlushOutput(*o);
-  BoolSet(result, OpenInAnalysis(DataFilePath(o->file_name)));
+  BoolSet(result, AnalyzeFile(o->file_name));
 }
 
 void ExpPrint(Evalue* result, int argc, Evalue* argv) {
   for (int k = 0; k < argc; ++k) OutValue(Arg(argv, k));
   OutCommit();
+  NilSet(result);
 }
 
 void ExpPrintl(Evalue* result, int argc, Evalue* argv) {
   for (int k = 0; k < argc; ++k) OutValue(Arg(argv, k));
   Out("\r\n");
   OutCommit();
+  NilSet(result);
 }
 
 }  // extern "C"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/script/host_exports.h"
+#include "host/script/interpreter/host_exports.h"
 #include "platform/send_message.h"
 #include "platform/window.h"
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/data/table_record.h"
+#include "host/data/table.h"
 #include "tarvix/setup_item.h"
 
 namespace tvx::data {

@@ -1,13 +1,18 @@
-// Script natives of the runner window: status texts, the headline, STDOUT,
-// printing and yielding. They run on the script thread and reach the runner
-// window with messages.
+// Script natives of the runner: the window's status texts, headline, STDOUT,
+// printing and yielding, and the starting of other scripts. They run on the
+// script thread and reach the runner window with messages.
 //
-// No frame here holds an object with a destructor across a run-time error.
+// Run-time errors leave by longjmp: no frame here holds an object with a
+// destructor across one, and the C++ objects of a start live in frames that
+// have returned before any error is raised.
 #include <memory>
+#include <string>
 
-#include "host/runner/runner_messages.h"
+#include "host/runner/runner_start.h"
+#include "host/runner/runner_window.h"
 #include "host/runner/stdout_print.h"
-#include "host/script/host_exports.h"
+#include "host/runner/wait_window.h"
+#include "host/script/interpreter/host_exports.h"
 #include "platform/message_queue.h"
 #include "platform/send_message.h"
 #include "tarvix/native.h"
@@ -34,6 +39,29 @@ bool RequestPrint(HWND window) {
   if (!plat::PostMessage(window, runner::kPrint, 0, reinterpret_cast<LPARAM>(job.get()))) return false;
   job.release();  // the runner window frees it
   return true;
+}
+
+enum class Start { kStarted, kNotFound, kFailed };
+
+void CheckExecArguments(int argc, Evalue* argv) {
+  if (argc < 1) RunError("Incorrect argument count");
+  if (argv->type != EV_STRING) ParameterError("Script", PARAM_INVALID_TYPE);
+  for (int k = 1; k < argc; ++k)
+    if (const char* refusal = ArgumentRefusal(argv[-k])) RunError("%s", refusal);
+}
+
+// Finds the script; for a parent of none, only looks. A runner that cannot
+// start has been reported by StartRunner.
+Start Launch(RunnerRec* r, HWND parent, int argc, const Evalue* argv) {
+  try {
+    std::string path = ResolveChildScript(r->script_path, EvalueString(argv));
+    if (path.empty()) return Start::kNotFound;
+    if (!parent) return Start::kStarted;
+    RunnerRequest q{1, parent, path, ChildArguments(argc, argv, 1), nullptr};
+    return StartRunner(q) ? Start::kStarted : Start::kFailed;
+  } catch (...) {
+    return Start::kFailed;
+  }
 }
 }  // namespace
 
@@ -97,13 +125,38 @@ void ExpYield(Evalue* result, int argc, Evalue* argv) {
   NilSet(result);
 }
 
+void ExpExecute(Evalue* result, int argc, Evalue* argv) {
+  CheckExecArguments(argc, argv);
+  RunnerRec* r = TvxCurrentRunner();
+  BoolSet(result, Launch(r, r->window, argc, argv) == Start::kStarted);
+}
+
+// A child that cannot start gives FALSE, as a child that fails does.
+void ExpExecWait(Evalue* result, int argc, Evalue* argv) {
+  CheckExecArguments(argc, argv);
+  RunnerRec* r = TvxCurrentRunner();
+  if (Launch(r, 0, argc, argv) == Start::kNotFound) {
+    BoolSet(result, 0);
+    return;
+  }
+  HWND w = OpenWaitWindow(kExecWaitClass);
+  if (!w) RunError("Unable to create ExecWait Callback Window");
+  if (Launch(r, w, argc, argv) != Start::kStarted) {
+    CancelWaitWindow(w);
+    BoolSet(result, 0);
+    return;
+  }
+  WaitInWindow(w, result);
+}
+
 }  // extern "C"
 
 namespace {
 const HostExport kRunnerNatives[] = {
     TVX_NATIVE(ExpNotify),       TVX_NATIVE(ExpNotify2),        TVX_NATIVE(ExpHeadline),
     TVX_NATIVE(ExpDebugOut),     TVX_NATIVE(ExpDebugReset),     TVX_NATIVE(ExpStdoutActivate),
-    TVX_NATIVE(ExpPrintWindow),  TVX_NATIVE(ExpYield),
+    TVX_NATIVE(ExpPrintWindow),  TVX_NATIVE(ExpYield),          TVX_NATIVE(ExpExecute),
+    TVX_NATIVE(ExpExecWait),
 };
 const HostExportRegistrar kRegisterRunnerNatives(kRunnerNatives);
 }  // namespace

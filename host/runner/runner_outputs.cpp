@@ -3,10 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "host/runner/runner_layout.h"
-#include "host/runner/runner_messages.h"
-#include "host/shell/main_window.h"
-#include "host/shell/shell_messages.h"
+#include "host/config/shell_link.h"
+#include "host/runner/runner_window.h"
 #include "platform/message_queue.h"
 #include "platform/send_message.h"
 #include "platform/window.h"
@@ -138,3 +136,25 @@ HWND CreateForCaller(const RunnerCreateRecord* rec) {
 }
 
 }  // namespace tvx
+
+// The runner calls for curve windows. Any thread: each is carried to the
+// runner thread as one message, so the record's output fields are only ever
+// touched there.
+extern "C" {
+
+HWND RunnerCreateCurveWindow(HWND runner_window, WNDPROC proc, const char* name, DWORD style, int x, int y,
+                             int width, int height, void* param) {
+  tvx::CurveRequest q{proc, name, style, x, y, width, height, param, 0};
+  return HWND(tvx::plat::SendMessage(runner_window, tvx::runner::kCurveAdd, 0, reinterpret_cast<LPARAM>(&q)));
+}
+
+void RunnerDeleteCurveWindow(HWND runner_window, const char* name, HWND curve) {
+  tvx::CurveRequest q{nullptr, name, 0, 0, 0, 0, 0, nullptr, curve};
+  tvx::plat::SendMessage(runner_window, tvx::runner::kCurveDelete, 0, reinterpret_cast<LPARAM>(&q));
+}
+
+void RunnerActivateCurve(HWND runner_window, HWND curve) {
+  tvx::plat::SendMessage(runner_window, tvx::runner::kCurveActivate, WPARAM(curve), 0);
+}
+
+}  // extern "C"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "host/shell/main_window.h"
-#include "host/shell/settings.h"
+#include "host/config/shell_link.h"
+#include "host/config/settings.h"
 #include "platform/list_box.h"
 #include "tarvix/runner_window.h"
 #include "platform/window.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/shell/print_dialog.h"
+#include "platform/print_dialog.h"
 
 namespace tvx {
 

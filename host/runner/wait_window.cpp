@@ -4,16 +4,18 @@
 #include <cstdio>
 #include <string>
 
-#include "host/runner/runner_abort.h"
-#include "host/runner/runner_buttons.h"
-#include "host/runner/runner_messages.h"
-#include "platform/wall_clock.h"
+#include "host/runner/runner_thread.h"
+#include "host/runner/runner_window.h"
+#include "host/script/interpreter/host_exports.h"
 #include "platform/message_queue.h"
 #include "platform/send_message.h"
 #include "platform/status_bar.h"
 #include "platform/timer.h"
+#include "platform/wait.h"
+#include "platform/wall_clock.h"
 #include "platform/window.h"
 #include "platform/window_class.h"
+#include "tarvix/native.h"
 #include "tarvix/runner_window.h"
 
 namespace tvx {
@@ -144,6 +146,19 @@ void ForgetWaitWindow(InterpRec* ip, RunnerRec* r) {
 }
 }  // namespace
 
+void DropWaitWindows(HWND runner_window, InterpRec* ip) {
+  for (HWND w : plat::GetChildren(runner_window)) {
+    auto info = plat::GetWindowInfo(w);
+    if (!info || (info->class_name != kDawdleClass && info->class_name != kTimerClass &&
+                  info->class_name != kExecWaitClass))
+      continue;
+    if (WaitState* s = State(w); s && s->ip == ip) {
+      s->ip = nullptr;
+      plat::DestroyWindow(w);
+    }
+  }
+}
+
 void RegisterWaitWindowClasses() {
   for (auto [name, proc] : {std::pair{kDawdleClass, &DawdleProc}, std::pair{kTimerClass, &TimerProc},
                             std::pair{kExecWaitClass, &ExecWaitProc}})
@@ -186,3 +201,50 @@ void CancelWaitWindow(HWND window) {
 }
 
 }  // namespace tvx
+
+// ---- the natives that wait ----
+// For F2, for a calendar time, for milliseconds. Each ends at once when the
+// runner is aborted. No frame here holds an object with a destructor across
+// a run-time error.
+
+using namespace tvx;
+
+extern "C" {
+
+void ExpDawdle(Evalue* result, int argc, Evalue* argv) {
+  HWND w = OpenWaitWindow(kDawdleClass);
+  if (!w) RunError("Unable to create dawdle Window");
+  WaitInWindow(w, result);
+}
+
+void ExpSleep(Evalue* result, int argc, Evalue* argv) {
+  if (argc < 1 || argv->type != EV_INDEX) ParameterError("Seconds", PARAM_INVALID_TYPE);
+  int64_t target = argv->p.i;
+  if (target <= WallClockSeconds()) {
+    IndexSet(result, 0);
+    return;
+  }
+  bool timer_started = false;
+  HWND w = OpenWaitWindow(kTimerClass, target, &timer_started);
+  if (!w) RunError("Unable to create timer Window");
+  if (!timer_started) {
+    CancelWaitWindow(w);
+    RunError("Unable to create timer.");
+  }
+  WaitInWindow(w, result);
+}
+
+void ExpSleepms(Evalue* result, int argc, Evalue* argv) {
+  if (argc < 1 || argv->type != EV_INDEX) ParameterError("milliseconds", PARAM_INVALID_TYPE);
+  // Alertable: the runner's abort cuts it short.
+  RunnerRec* r = TvxCurrentRunner();
+  if (!r || !AbortPending(r)) plat::Sleep(argv->p.u & 0xFFFFu);
+  BoolSet(result, 1);
+}
+
+}  // extern "C"
+
+namespace {
+const HostExport kWaitNatives[] = {TVX_NATIVE(ExpDawdle), TVX_NATIVE(ExpSleep), TVX_NATIVE(ExpSleepms)};
+const HostExportRegistrar kRegisterWaitNatives(kWaitNatives);
+}  // namespace

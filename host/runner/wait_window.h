@@ -1,7 +1,8 @@
 // Wait windows: a script thread that must wait for the user, a time or a
 // child runner asks the runner thread for a window of one of these classes
 // and freezes; the window thaws it when it is destroyed. F2 (Skip) or the
-// runner's abort closes a wait window early.
+// runner's abort closes a wait window early. The natives that wait for F2, a
+// time or milliseconds (ExpDawdle, ExpSleep, ExpSleepms) live beside them.
 //   VEX_RUNDAWDLE    thaws with NIL
 //   VEX_RUNTIMER     counts down to a calendar time in the status bar; thaws
 //                    with the seconds left at its last tick (0 or less when
@@ -33,5 +34,9 @@ HWND OpenWaitWindow(const char* cls, int64_t target = 0, bool* timer_started = n
 void WaitInWindow(HWND window, Evalue* result);
 // Script thread: closes a wait window that will not be waited in.
 void CancelWaitWindow(HWND window);
+// Runner thread, when a script thread has ended: destroys every wait window
+// made for it, recorded or not (one whose making failed half-way), so none
+// thaws a record that is gone.
+void DropWaitWindows(HWND runner_window, InterpRec* ip);
 
 }  // namespace tvx

@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "host/shell/main_window.h"
-#include "host/shell/shell_messages.h"
+#include "host/config/shell_link.h"
 #include "platform/window_listener.h"
 
 namespace tvx {
@@ -75,6 +75,16 @@ const plat::AcceleratorTable& MainAccelerators() {
       {FVIRTKEY | FCONTROL, VK_F1, kCmdSearch},
   });
   return table;
+}
+
+const std::vector<MenuDef>& MainMenuResource() {
+  using namespace shell;
+  static const std::vector<MenuDef> menus = {
+      {kMenuFile, "&File", {{kCmdClose, "&Close"}, {0, ""}, {kCmdExit, "E&xit"}}},
+      {kMenuExperiment, "&Experiment", {{kCmdNamedScript, "&Named Script...\tCtrl+N"}}},
+      {kMenuWindow, "&Window", {{kCmdTile, "&Tile"}, {kCmdCascade, "&Cascade"}, {kCmdArrangeIcons, "&Arrange Icons"}}},
+  };
+  return menus;
 }
 
 }  // namespace tvx

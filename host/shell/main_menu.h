@@ -5,6 +5,7 @@
 // never held while calling out.
 #pragma once
 #include <map>
+#include <vector>
 
 #include "platform/accelerator.h"
 
@@ -28,5 +29,21 @@ bool MenuItemEnabled(WORD command);
 const plat::AcceleratorTable& CurrentAccelerators();
 // The main window's own table.
 const plat::AcceleratorTable& MainAccelerators();
+
+// The main menu resource TARVIX: the menus of the bar and their fixed items.
+// The recent lists are added at the end of their menus at run time
+// (RecentScriptItems in main_window.h). Immutable; any thread.
+struct MenuItem {
+  WORD command;      // 0: a separator
+  const char* text;  // "\t" parts show the item's key
+};
+
+struct MenuDef {
+  MainMenuId id;
+  const char* title;
+  std::vector<MenuItem> items;
+};
+
+const std::vector<MenuDef>& MainMenuResource();
 
 }  // namespace tvx

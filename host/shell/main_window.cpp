@@ -4,24 +4,20 @@
 #include <atomic>
 #include <mutex>
 
-#include "host/runner/runner_messages.h"
+#include "host/runner/runner_window.h"
 #include "host/shell/main_menu.h"
 #include "host/shell/main_window_close.h"
 #include "host/shell/recent_list.h"
 #include "host/shell/script_launch.h"
-#include "host/shell/settings.h"
-#include "host/shell/shell_messages.h"
+#include "host/config/settings.h"
+#include "host/config/shell_link.h"
 #include "host/shell/user_abort_dialog.h"
+#include "platform/accelerator.h"
 #include "platform/message_queue.h"
 #include "platform/send_message.h"
 #include "platform/window.h"
 #include "platform/window_class.h"
 #include "platform/window_listener.h"
-
-extern "C" {
-HWND GhMainWnd = 0;
-HWND GhClientWnd = 0;
-}
 
 namespace tvx {
 
@@ -58,6 +54,14 @@ void UpdateMenus() {
   }
   for (WORD c : kArrangeCommands) SetMenuItemEnabled(c, true);
   plat::PostMessage(child, runner::kActivate, 0, 0);
+}
+
+// A runner has no say over the editing commands; the keys become its own.
+void ApplyChildMenu(const ChildMenu& menu) {
+  if (menu.child != g_active.load()) return;  // activated and left again meanwhile
+  for (WORD c : {kCmdSave, kCmdSaveAs, kCmdCurrentScript, kCmdTestScript}) SetMenuItemEnabled(c, false);
+  SetMenuItemEnabled(kCmdPrint, menu.print);
+  SetMenuAccelerators(menu.accelerators);
 }
 
 void RecentListChanged() { plat::NotifyWindowChange(GhMainWnd, plat::WindowChange::kContent); }
@@ -183,6 +187,7 @@ LRESULT MainProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
       CloseQuestionAnswered(int(lp));
       return 0;
     case kActivateChild: Activate(HWND(wp)); return 0;
+    case kChildMenu: ApplyChildMenu(*reinterpret_cast<const ChildMenu*>(lp)); return 0;
     case kRunScript: RunQueuedScripts(); return 0;
     case WM_CLOSE: BeginClose(false); return 0;
     case WM_ENDSESSION:
@@ -198,7 +203,10 @@ LRESULT MainProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   return plat::DefWindowProc(w, m, wp, lp);
 }
 
-LRESULT ClientProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return plat::DefWindowProc(w, m, wp, lp); }
+LRESULT ClientProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_MDIGETACTIVE) return LRESULT(g_active.load());
+  return plat::DefWindowProc(w, m, wp, lp);
+}
 
 bool Register(const char* name, WNDPROC proc) {
   return plat::RegisterClass({name, proc, 0, 0, 0}) || plat::GetClassInfo(name).has_value();
@@ -262,6 +270,18 @@ bool SaveRecentLists() {
 std::vector<HWND> OpenAbortDialogs() {
   std::lock_guard lock(State().mutex);
   return State().dialogs;
+}
+
+namespace {
+bool IsKey(UINT m) { return m == WM_KEYDOWN || m == WM_SYSKEYDOWN || m == WM_CHAR || m == WM_SYSCHAR; }
+}  // namespace
+
+void RunMainLoop(const std::function<bool()>& go_on) {
+  MSG msg;
+  while ((!go_on || go_on()) && plat::GetMessage(&msg, 0, 0, 0) > 0) {
+    if (IsKey(msg.message) && plat::TranslateAccelerator(GhMainWnd, CurrentAccelerators(), msg)) continue;
+    plat::DispatchMessage(&msg);
+  }
 }
 
 }  // namespace tvx

@@ -2,23 +2,18 @@
 // children are the runner (and later editor) windows. It belongs to the
 // thread that creates it, the main thread (the program's own under the
 // console, a shell thread of its own under the windows: shell_thread.h),
-// which must run main_loop.h's loop. Other threads reach it only with
-// messages (shell_messages.h); front ends read its state.
+// which must run RunMainLoop below. Other threads reach it only with
+// messages (host/config/shell_link.h); front ends read its state.
 #pragma once
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "host/config/shell_link.h"
 #include "tarvix/wintypes.h"
 
-extern "C" {
-extern HWND GhMainWnd;
-extern HWND GhClientWnd;
-}
-
 namespace tvx {
-
-inline constexpr const char* kMainWindowTitle = "Korvel Instruments Tarvix";
 
 // Registers the shell's classes and creates the main window on the calling
 // thread; false when that fails.
@@ -39,5 +34,11 @@ void LoadRecentLists();
 bool SaveRecentLists();
 // Any thread: the open abort dialogs.
 std::vector<HWND> OpenAbortDialogs();
+
+// The main window's message loop: keys are translated with the accelerator
+// table in force (the active runner's or the main window's own), everything
+// else dispatched. Runs on the thread that made the main window until
+// WM_QUIT, or until `go_on` says no after a message.
+void RunMainLoop(const std::function<bool()>& go_on = {});
 
 }  // namespace tvx

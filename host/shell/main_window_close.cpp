@@ -1,6 +1,6 @@
 #include "host/shell/main_window_close.h"
 
-#include "host/runner/runner_list.h"
+#include "host/runner/runner_record.h"
 #include "host/shell/main_window.h"
 #include "platform/message_box.h"
 #include "platform/message_queue.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "host/shell/settings.h"
+#include "host/config/settings.h"
 #include "platform/profile.h"
 #include "platform/text.h"
 

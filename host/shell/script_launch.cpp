@@ -4,9 +4,9 @@
 #include <mutex>
 
 #include "host/runner/runner_start.h"
-#include "host/shell/file_dialog.h"
+#include "platform/file_dialog.h"
 #include "host/shell/main_window.h"
-#include "host/shell/shell_messages.h"
+#include "host/config/shell_link.h"
 #include "platform/message_queue.h"
 
 namespace tvx {

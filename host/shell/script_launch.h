@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/runner/runner_outcome.h"
-#include "host/runner/script_args.h"
+#include "host/runner/runner_start.h"
 
 namespace tvx {
 

@@ -1,7 +1,7 @@
 #include "host/shell/shell_thread.h"
 
-#include "host/runner/runner_list.h"
-#include "host/shell/main_loop.h"
+#include "host/runner/runner_record.h"
+#include "host/shell/main_window.h"
 #include "host/shell/main_window.h"
 #include "platform/event.h"
 #include "platform/message_queue.h"

@@ -1,8 +1,8 @@
 #include "host/shell/user_abort_dialog.h"
 
-#include "host/runner/runner_messages.h"
-#include "host/shell/settings.h"
-#include "host/shell/shell_messages.h"
+#include "host/runner/runner_window.h"
+#include "host/config/settings.h"
+#include "host/config/shell_link.h"
 #include "platform/controls.h"
 #include "platform/message_box.h"
 #include "platform/message_queue.h"

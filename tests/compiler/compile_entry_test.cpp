@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "tests/compiler/compiler_fixture.h"
+#include "tests/support/wait_until.h"
 
 namespace tvx::test {
 namespace {
@@ -45,24 +46,33 @@ TEST_F(CompileEntryTest, TimesOutWhileAnotherCompilationRuns) {
   EXPECT_EQ(Global("Main"), nullptr);
 }
 
-// A second runner thread waits for the semaphore and then compiles.
+// A second runner thread waits for the semaphore and then compiles. The
+// window check is its last step before the semaphore: once past it and
+// asleep, the thread waits there.
+std::atomic<bool> g_checked_window{false};
+
 TEST_F(CompileEntryTest, SecondCompilationWaitsForTheFirst) {
   std::string path = Write("TEST.EXP", kScript);
   CompilerSemaphore().acquire();
+  g_checked_window = false;
+  SetRunnerWindowCheck([](TvxWindow) { return g_checked_window = true; });
   std::atomic<int> result{-1};
+  std::atomic<pid_t> tid{0};
   std::thread other([&] {
+    tid = KernelThreadId();
     RunnerRec r{};
     std::snprintf(r.script_path, sizeof r.script_path, "%s", path.c_str());
     TvxSetCurrentRunner(&r);
     ChHeapInit(&r);
-    result = ScriptCompileWaiting(0, 10000ms);
+    result = ScriptCompileWaiting(7, 10000ms);
     ChHeapDestroy(&r);
     TvxSetCurrentRunner(nullptr);
   });
-  std::this_thread::sleep_for(50ms);
+  EXPECT_TRUE(WaitUntil([&] { return g_checked_window && ThreadIsBlocked(tid); }));
   EXPECT_EQ(result.load(), -1);  // cannot have compiled: the semaphore is held
   CompilerSemaphore().release();
   other.join();
+  SetRunnerWindowCheck(nullptr);
   EXPECT_EQ(result.load(), 1);
 }
 

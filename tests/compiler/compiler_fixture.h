@@ -8,9 +8,9 @@
 #include <fstream>
 #include <string>
 
-#include "host/script/compile.h"
-#include "host/script/disassembler.h"
-#include "host/script/symlist.h"
+#include "host/script/compiler/compile.h"
+#include "host/script/compiler/disassembler.h"
+#include "host/script/values/symlist.h"
 #include "tests/support/runner_fixture.h"
 
 namespace tvx::test {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "host/script/host_exports.h"
-#include "host/shell/settings.h"
+#include "host/script/interpreter/host_exports.h"
+#include "host/config/settings.h"
 #include "tests/compiler/compiler_fixture.h"
 
 namespace tvx::test {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "host/script/disassembler.h"
+#include "host/script/compiler/disassembler.h"
 
 namespace tvx {
 namespace {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "host/shell/settings.h"
+#include "host/config/settings.h"
 #include "tests/compiler/compiler_fixture.h"
 
 namespace tvx::test {
@@ -74,6 +74,19 @@ TEST_F(IncludeTest, NamesAreMatchedWithoutCaseAndWithBackslashes) {
   Write("main/sub/inc.exp", "global from = \"sub\"\n");
   ASSERT_EQ(CompileMain("include \"SUB\\\\Inc.EXP\"\n"), 1) << Box();
   EXPECT_STREQ(From(), "sub");
+}
+
+// A file saved with a UTF-8 byte-order mark reads as if it had none; only at
+// the start of a file is it one.
+TEST_F(IncludeTest, ByteOrderMarksStartingTheScriptAndAnIncludeAreSkipped) {
+  const std::string mark = "\xEF\xBB\xBF";
+  Write("main/inc.exp", mark + "global from = \"marked\"\n");
+  ASSERT_EQ(CompileMain(mark + "include \"inc.exp\"\n"), 1) << Box();
+  EXPECT_STREQ(From(), "marked");
+  ChHeapDestroy(&runner_);
+  ASSERT_NE(ChHeapInit(&runner_), nullptr);
+  EXPECT_EQ(CompileMain("global a\n" + mark + "global b\n"), 0);
+  EXPECT_EQ(Message(), "Expecting a declaration");
 }
 
 // main includes inc1, inc1 includes inc2, and so on.

@@ -126,12 +126,56 @@ TEST_F(LimitsTest, CodeSpace) {
 TEST_F(LimitsTest, CallArguments) {
   auto call = [](int n) { return "function f()\n  g(" + Names("a", n, ",\n  ") + ")\n"; };
   auto send = [](int n) { return "function f()\n  o.m(" + Names("a", n, ",\n  ") + ")\n"; };
-  Check({"254 arguments", call(254), ""});
-  EXPECT_NE(Listing("f").find("CALL 254\n"), std::string::npos);
-  Check({"255 arguments", call(255), "Too many arguments"});
-  Check({"a send with 254 arguments", send(254), ""});
-  EXPECT_NE(Listing("f").find("SEND 255\n"), std::string::npos);
-  Check({"a send with 255 arguments", send(255), "Too many arguments"});
+  // Below the arguments the stack holds at least the result slot and the
+  // function value; a send also the selector and self.
+  Check({"198 arguments", call(198), ""});
+  EXPECT_NE(Listing("f").find("CALL 198\n"), std::string::npos);
+  Check({"199 arguments", call(199), "Too many arguments"});
+  Check({"a send with 196 arguments", send(196), ""});
+  EXPECT_NE(Listing("f").find("SEND 197\n"), std::string::npos);
+  Check({"a send with 197 arguments", send(197), "Too many arguments"});
+}
+
+// An expression statement whose value is n levels deep: the statement's own
+// expression is one level, each construct below adds one.
+std::string Nested(const char* open, const char* close, int n) {
+  std::string s = "function f()\n  ";
+  for (int k = 0; k < n; ++k) s += open;
+  s += "1";
+  for (int k = 0; k < n; ++k) s += close;
+  return s + "\n";
+}
+
+TEST_F(LimitsTest, ExpressionNesting) {
+  const struct {
+    const char* name;
+    const char* open;
+    const char* close;
+  } kinds[] = {
+      {"parentheses", "(", ")"}, {"chained assignments", "a = ", ""}, {"prefix operators", "- ", ""},
+      {"call arguments", "g(", ")"}, {"send arguments", "o.m(", ")"}, {"indexes", "v[", "]"},
+      {"assigned elements", "v[0] = ", ""},
+  };
+  for (const auto& k : kinds) {
+    Check({std::string(k.name) + " at the limit", Nested(k.open, k.close, 255), ""});
+    Check({std::string(k.name) + " past the limit", Nested(k.open, k.close, 256), "Expression too complex"});
+  }
+}
+
+// Single-statement bodies nest without indentation: "if a if a ... b".
+std::string NestedIfs(int n) {
+  std::string s = "function f()\n  ";
+  for (int k = 0; k < n; ++k) s += "if a ";
+  return s + "b\n";
+}
+
+// The function's body is one level, each if below it another.
+TEST_F(LimitsTest, StatementNesting) {
+  Check({"255 nested ifs", NestedIfs(255), ""});
+  Check({"256 nested ifs", NestedIfs(256), "Too many nested statements"});
+  std::string chain = "function f()\n  if a\n    b\n";
+  for (int k = 0; k < 1000; ++k) chain += "  else if a\n    b\n";
+  Check({"an else-if chain is no nesting", chain + "  else\n    c\n", ""});
 }
 
 TEST_F(LimitsTest, MemberPositionsReachOneByte) {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "host/script/script_error.h"
-#include "host/script/source_reader.h"
+#include "host/script/compiler/script_error.h"
+#include "host/script/compiler/source_reader.h"
 #include "tests/compiler/compiler_fixture.h"
 
 namespace tvx::test {

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string>
 
-#include "host/script/script_error.h"
-#include "host/script/source_reader.h"
-#include "host/script/tokenizer.h"
+#include "host/script/compiler/script_error.h"
+#include "host/script/compiler/source_reader.h"
+#include "host/script/compiler/tokenizer.h"
 
 namespace tvx::test {
 

@@ -58,6 +58,13 @@ const TokenCase kNumbers[] = {
     {"REAL of 40 digits without exponent", "1000000000000000000000000000000000000000.0\n", "error",
      "1000000000000000000000000000000 is out of bounds for REAL"},
     {"REAL just inside the range", "3.4e38\n", "REAL:3.39999995e+38", ""},
+    {"REAL at the largest float, written three ways",
+     "3.4028235e38 340282350000000000000000000000000000000.0 3.4028234663852886e38\n",
+     "REAL:3.40282347e+38 REAL:3.40282347e+38 REAL:3.40282347e+38", ""},
+    {"REAL one digit past the largest float", "3.4028236e38\n", "error", "3.4028236e38 is out of bounds for REAL"},
+    {"REAL past the largest float without exponent", "340282360000000000000000000000000000000.0\n", "error",
+     "3402823600000000000000000000000 is out of bounds for REAL"},
+    {"REAL past the range of a double", "1.0e400\n", "error", "1.0e400 is out of bounds for REAL"},
     {"digits past 31 still count", "0.000000000000000000000000000000001234\n", "REAL:1.23399999e-33", ""},
 };
 
@@ -71,7 +78,13 @@ const TokenCase kStrings[] = {
      "IDENTIFIER:a INVALID:\\ INVALID:; IDENTIFIER:b", ""},
     {"line feed inside a string", "s = \"abc\nx\"\n", "error", "Newline or EOF in a string"},
     {"end of file inside a string", "s = \"abc", "error", "Newline or EOF in a string"},
-    {"a backslash does not escape the line end", "s = \"abc\\\r\n", "error", "Newline or EOF in a string"},
+    {"a backslash keeps the line feed in the string", "s = \"ab\\\nc;d\" e\n",
+     "IDENTIFIER:s ASSIGN STRING:ab\\x0Ac;d IDENTIFIER:e", ""},
+    {"a carriage return between them is dropped", "s = \"ab\\\r\n  c\"\n", "IDENTIFIER:s ASSIGN STRING:ab\\x0A  c",
+     ""},
+    {"an escaped line feed as the string's last character", "s = \"\\\n\"\nt\n",
+     "IDENTIFIER:s ASSIGN STRING:\\x0A IDENTIFIER:t", ""},
+    {"a backslash at the end of the file", "s = \"abc\\", "error", "Newline or EOF in a string"},
 };
 
 const TokenCase kLines[] = {
@@ -88,6 +101,8 @@ const TokenCase kLines[] = {
     {"a continuation line ignores its indentation", "a = 1 +\n&       2\nb\n",
      "IDENTIFIER:a ASSIGN INDEX:1 ADD INDEX:2 IDENTIFIER:b", ""},
     {"braces written by the script", "f { a }\n", "IDENTIFIER:f BEGIN IDENTIFIER:a END", ""},
+    {"a byte-order mark before the first line", "\xEF\xBB\xBF" "a\n b\n", "IDENTIFIER:a BEGIN IDENTIFIER:b END", ""},
+    {"a file of only a byte-order mark", "\xEF\xBB\xBF", "", ""},
 };
 
 TEST_F(TokenizerTest, Words) {

@@ -1,83 +1,113 @@
-// Ctrl-C at the console is F1 answered Yes: the running script is aborted
-// through the abort question and the program ends with status 1.
+// Ctrl-C at the console stops the whole run: every runner, children
+// included, is aborted as by F1 answered Yes, and the program ends with
+// status 1. A runner that stops before its F1 is answered is not asked. A
+// second Ctrl-C ends a run that does not stop, with status 130.
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 
-extern char** environ;
+#include "tests/support/process.h"
 
 namespace tvx {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Reads what is there on fd within the time left; false at its end.
-bool ReadSome(int fd, std::string* into, int ms) {
-  pollfd p{fd, POLLIN, 0};
-  if (poll(&p, 1, ms) <= 0) return true;
-  char buf[512];
-  ssize_t n = read(fd, buf, sizeof buf);
-  if (n <= 0) return false;
-  into->append(buf, size_t(n));
-  return true;
+class InterruptTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("tarvix-interrupt-" + std::to_string(getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Script(const std::string& name, const std::string& text) {
+    std::ofstream(dir_ / name) << text;
+    return (dir_ / name).string();
+  }
+
+  test::ChildProcess Run(const std::string& script) {
+    return test::ChildProcess({std::string(TVX_BIN_DIR) + "/tarvix", "run", script}, "", std::chrono::seconds(60),
+                              {"TARVIX_CONFIG_DIR=" + dir_.string()});
+  }
+
+  static std::string Question(const std::string& script) {
+    return "Abort Experiment\nQuit experiment " + script + " - ?\nWarning! Data may be lost!\n";
+  }
+
+  // What standard error holds besides the abort questions of these scripts,
+  // each asked at most once.
+  static std::string BesidesQuestions(std::string err, std::initializer_list<const char*> scripts) {
+    for (const char* name : scripts)
+      if (size_t at = err.find(Question(name)); at != std::string::npos) err.erase(at, Question(name).size());
+    return err;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(InterruptTest, CtrlCAbortsTheRunningScript) {
+  std::string script = Script("WAIT.EXP",
+                              "function Print callin \"ExpDebugOut\"\nfunction Dawdle callin \"ExpDawdle\"\n"
+                              "function Main(args)\n  Print(\"waiting\")\n  Dawdle()\n  Print(\"not reached\")\n");
+  test::ChildProcess program = Run(script);
+  ASSERT_TRUE(program.started());
+  EXPECT_TRUE(program.ReadUntil([&] { return program.out().find("waiting\n") != std::string::npos; }))
+      << program.err();
+  program.Signal(SIGINT);
+  test::ProcessResult r = program.Finish();
+
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.out, "waiting\n");
+  EXPECT_EQ(BesidesQuestions(r.err, {"WAIT.EXP"}), "") << r.err;
+  EXPECT_EQ(r.status, 1);
 }
 
-TEST(InterruptTest, CtrlCAbortsTheRunningScript) {
-  fs::path dir = fs::temp_directory_path() / ("tarvix-interrupt-" + std::to_string(getpid()));
-  fs::create_directories(dir);
-  fs::path script = dir / "WAIT.EXP";
-  std::ofstream(script) << "function Print callin \"ExpDebugOut\"\nfunction Dawdle callin \"ExpDawdle\"\n"
-                           "function Main(args)\n  Print(\"waiting\")\n  Dawdle()\n  Print(\"not reached\")\n";
-  int out[2], err[2];
-  ASSERT_EQ(pipe(out), 0);
-  ASSERT_EQ(pipe(err), 0);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-  posix_spawn_file_actions_adddup2(&fa, err[1], 2);
-  std::string program = std::string(TVX_BIN_DIR) + "/tarvix";
-  std::string config = "TARVIX_CONFIG_DIR=" + dir.string();
-  std::vector<std::string> env_store;
-  for (char** e = environ; *e; ++e) env_store.emplace_back(*e);
-  env_store.push_back(config);
-  std::vector<char*> env;
-  for (auto& e : env_store) env.push_back(e.data());
-  env.push_back(nullptr);
-  std::string script_arg = script.string();
-  char* argv[] = {program.data(), const_cast<char*>("run"), script_arg.data(), nullptr};
-  pid_t pid;
-  ASSERT_EQ(posix_spawn(&pid, program.c_str(), &fa, nullptr, argv, env.data()), 0);
-  posix_spawn_file_actions_destroy(&fa);
-  close(out[1]);
-  close(err[1]);
+// The child has the keys while its parent waits for it; both are aborted,
+// and the parent does not carry on with the child's FALSE.
+TEST_F(InterruptTest, CtrlCDuringExecWaitAbortsTheParentToo) {
+  Script("CHILD.EXP",
+         "function Print callin \"ExpDebugOut\"\nfunction Dawdle callin \"ExpDawdle\"\n"
+         "function Main(args)\n  Print(\"child waiting\")\n  Dawdle()\n  Print(\"child went on\")\n");
+  std::string parent = Script("PARENT.EXP",
+                              "function Print callin \"ExpDebugOut\"\nfunction ExecWait callin \"ExpExecWait\"\n"
+                              "function Main(args)\n  Print(ExecWait(\"child.exp\"))\n  Print(\"parent went on\")\n");
+  test::ChildProcess program = Run(parent);
+  ASSERT_TRUE(program.started());
+  EXPECT_TRUE(program.ReadUntil([&] { return program.out().find("child waiting\n") != std::string::npos; }))
+      << program.err();
+  program.Signal(SIGINT);
+  test::ProcessResult r = program.Finish();
 
-  std::string stdout_text, stderr_text;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (stdout_text.find("waiting\n") == std::string::npos && std::chrono::steady_clock::now() < deadline)
-    ASSERT_TRUE(ReadSome(out[0], &stdout_text, 100));
-  kill(pid, SIGINT);
-  while (std::chrono::steady_clock::now() < deadline && ReadSome(err[0], &stderr_text, 100)) {
-  }
-  while (ReadSome(out[0], &stdout_text, 0)) {
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  close(out[0]);
-  close(err[0]);
-  fs::remove_all(dir);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.out, "child waiting\n");
+  EXPECT_EQ(BesidesQuestions(r.err, {"CHILD.EXP", "PARENT.EXP"}), "") << r.err;
+  EXPECT_EQ(r.status, 1);
+}
 
-  EXPECT_EQ(stdout_text, "waiting\n");
-  EXPECT_EQ(stderr_text, "Abort Experiment\nQuit experiment WAIT.EXP - ?\nWarning! Data may be lost!\n");
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
+TEST_F(InterruptTest, ASecondCtrlCEndsARunThatDoesNotStop) {
+  std::string script = Script("HANG.EXP", std::string("library Stuck = \"") + TVX_HANG_TESTLIB +
+                                              "\"\nfunction Hang callin Stuck @ \"ExpHang\"\n"
+                                              "function Main(args)\n  Hang()\n");
+  test::ChildProcess program = Run(script);
+  ASSERT_TRUE(program.started());
+  EXPECT_TRUE(program.ReadUntil([&] { return program.out().find("hanging\n") != std::string::npos; }))
+      << program.err();
+  program.Signal(SIGINT);
+  // The abort is asked for and answered, and still the script hangs.
+  EXPECT_TRUE(program.ReadUntil([&] { return program.err() == Question("HANG.EXP"); })) << program.err();
+  program.Signal(SIGINT);
+  test::ProcessResult r = program.Finish();
+
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.out, "hanging\n");
+  EXPECT_EQ(r.err, Question("HANG.EXP") + "tarvix: interrupted again, ending at once\n");
+  EXPECT_EQ(r.status, 130);
 }
 
 }  // namespace

@@ -21,7 +21,8 @@ constexpr uint64_t kRecords = 10'000'000;
 #endif
 constexpr uint32_t kCapacity = 16;
 
-// Sometimes yields, rarely sleeps a little.
+// Sometimes yields, rarely sleeps a little: stalls that let the queue run
+// full or empty, not waits for the other side.
 void MaybeStall(std::minstd_rand& rng) {
   uint32_t r = rng() % 100000;
   if (r < 5) plat::Sleep(1);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "platform/wait.h"
 #include "platform/window.h"
 #include "tests/platform/test_window.h"
+#include "tests/support/wait_until.h"
 
 namespace tvx::data {
 namespace {
@@ -184,11 +186,12 @@ class KernelFedQueue : public QueueTest {
  protected:
   static int StillBound(void* context, Queue*) { return static_cast<std::atomic<bool>*>(context)->load(); }
   // Waits until the test's thread has n queue messages (from the forwarding
-  // thread) and takes them.
+  // thread) and takes them; fewer when they do not come in time.
   std::vector<Posted> AwaitMessages(size_t n) {
     std::vector<Posted> got;
-    while (got.size() < n) {
-      plat::MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE);
+    const auto deadline = std::chrono::steady_clock::now() + test::kWaitLimit;
+    while (got.size() < n && std::chrono::steady_clock::now() < deadline) {
+      plat::MsgWaitForMultipleObjects(0, nullptr, FALSE, 100);
       for (const Posted& p : Messages()) got.push_back(p);
     }
     return got;

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "host/data/table_record.h"
-#include "host/script/symlist.h"
+#include "host/data/table.h"
+#include "host/script/values/symlist.h"
 #include "tarvix/table.h"
 #include "tests/support/native_call.h"
 

@@ -71,6 +71,7 @@ TEST_F(TableStress, WriterReadersAndClearer) {
   std::thread clearer([&] {
     std::minstd_rand rng(3);
     while (!done) {
+      // Clears at random moments of the others' work, not after any of it.
       std::this_thread::sleep_for(std::chrono::microseconds(rng() % 2000));
       TableClear(t);
       ++clears;

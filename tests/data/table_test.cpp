@@ -4,8 +4,10 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/clock.h"
 #include "tarvix/datacol_view.h"
 #include "tests/data/table_fixture.h"
+#include "tests/support/wait_until.h"
 
 namespace tvx::test {
 namespace {
@@ -162,6 +164,10 @@ TEST_F(TableApi, ClearEmptiesButKeepsRowsReadableAndFlags) {
 }
 
 TEST_F(TableApi, WaitLeavesTheLockFree) {
+  // A thread that waits on the layer sleeps on its clock: the test's own
+  // clock shows when the other thread is waiting for the lock.
+  plat::VirtualClock clock;
+  plat::ScopedClock use(clock);
   Table* t = Make();
   TableWait(t);
   TableWait(t);
@@ -171,7 +177,7 @@ TEST_F(TableApi, WaitLeavesTheLockFree) {
     TableWait(t);
     waited = true;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(clock.WaitForSleepers(1, test::kWaitLimit));
   EXPECT_FALSE(waited) << "a wait waits for the holder";
   TableUnlock(t);
   other.join();

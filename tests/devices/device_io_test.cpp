@@ -9,6 +9,7 @@
 #include "platform/event.h"
 #include "platform/last_error.h"
 #include "platform/wait.h"
+#include "tests/support/wait_until.h"
 
 namespace tvx::plat {
 namespace {
@@ -183,9 +184,9 @@ TEST_F(DeviceIo, PendingRequestWithoutOverlappedWaitsForItsOutcome) {
     finished = true;
   });
   IoRequestPtr kept;
-  while (!(kept = driver_->TakeKept())) std::this_thread::yield();
+  EXPECT_TRUE(test::WaitUntil([&] { return (kept = driver_->TakeKept()) != nullptr; }));
   EXPECT_FALSE(finished);
-  kept->Complete(STATUS_CANCELLED);
+  if (kept) kept->Complete(STATUS_CANCELLED);  // without it the caller was never held
   caller.join();
   EXPECT_FALSE(ok);
   CloseHandle(h);

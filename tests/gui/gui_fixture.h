@@ -20,9 +20,9 @@
 #include <string>
 
 #include "gui/gui_session.h"
-#include "host/runner/runner_list.h"
+#include "host/runner/runner_record.h"
 #include "host/shell/main_window.h"
-#include "host/shell/settings.h"
+#include "host/config/settings.h"
 #include "platform/clock.h"
 
 namespace tvx::test {

@@ -1,9 +1,6 @@
 # The Qt front end's tests run Qt on its offscreen platform (the tests set
-# it themselves), so they need no display. Without Qt they only skip.
-if(TARGET tarvix_gui)
-  find_package(Qt6 COMPONENTS Test REQUIRED)
-  target_link_libraries(${target} PRIVATE tarvix_gui Qt6::Test)
-  target_compile_definitions(${target} PRIVATE TVX_GUI_SCREENSHOT="${CMAKE_BINARY_DIR}/gui-screenshot.png")
-else()
-  target_compile_definitions(${target} PRIVATE TVX_NO_GUI=1)
-endif()
+# it themselves), so they need no display. tests/CMakeLists.txt builds this
+# folder only with the windows (TVX_GUI, on unless turned off).
+find_package(Qt6 COMPONENTS Test REQUIRED)
+target_link_libraries(${target} PRIVATE tarvix_gui Qt6::Test)
+target_compile_definitions(${target} PRIVATE TVX_GUI_SCREENSHOT="${CMAKE_BINARY_DIR}/gui-screenshot.png")

@@ -1,27 +1,29 @@
 // What the test program of the windows needs as a whole.
 #include <gtest/gtest.h>
 
-#ifdef TVX_NO_GUI
-TEST(Gui, NeedsQt) { GTEST_SKIP() << "built without Qt 6 Widgets"; }
-#endif
-
 #ifdef TVX_SANITIZED
 // Fontconfig keeps a cache for the life of the process that Qt never hands
 // back; it is not ours to free.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
-// Debian's Qt is not built for ThreadSanitizer, and its mutexes wait on
-// futexes directly, so whatever one thread hands another through Qt's
-// event queue looks unsynchronised to it.
+// Debian's Qt is not built for ThreadSanitizer: TSan sees none of Qt's own
+// memory accesses and none of its futex-based locks, only the C library calls
+// Qt makes (malloc and free, memmove, pthread_*). What one Qt thread does
+// under such a lock thus looks unsynchronised. Each line below makes TSan
+// ignore the C library calls made from inside one Qt library, so it matches
+// no frame of ours; our own hand-overs through Qt's event queue are made
+// visible instead (gui/queued_call.h). Each one is needed:
+// - libQt6Core: the event that QMetaObject::invokeMethodImpl allocates on a
+//   script's thread and the GUI thread reads and frees; the posted-event
+//   list that both threads memmove under Qt's lock; a block that
+//   QRunnable::create allocates on the GUI thread and Qt's pool thread
+//   frees; the QWaitCondition that the file dialog's QFileInfoGatherer
+//   thread wakes and the GUI thread then destroys. Each racing call is made
+//   from inside libQt6Core.
+// - libQt6Gui: a block that the file dialog allocates in libQt6Gui on the
+//   GUI thread and frees in libQt6Gui on a thread that Qt started.
 extern "C" const char* __tsan_default_suppressions() {
-  return "race:invokeMethod\n"
-         "race:QtPrivate::QFunctorSlotObject\n"
-         "race:QMetaCallEvent\n"
-         "race:QCoreApplication::postEvent\n"
-         "race:QWaitCondition\n"
-         "race:QThreadPool\n"
-         "race:QRunnable\n"
-         "race:libQt6Gui.so.6\n"  // the file dialog's own threads
-         "called_from_lib:libQt6Core.so.6\n";
+  return "called_from_lib:libQt6Core.so.6\n"
+         "called_from_lib:libQt6Gui.so.6\n";
 }
 #endif

@@ -1,11 +1,10 @@
 // Runner windows in the Qt front end: what their views show of the models,
 // and the user's clicks, keys and answers reaching the runners.
-#ifndef TVX_NO_GUI
 #include <future>
 
-#include "host/runner/runner_messages.h"
+#include "host/runner/runner_window.h"
 #include "host/shell/main_menu.h"
-#include "host/shell/shell_messages.h"
+#include "host/config/shell_link.h"
 #include "platform/combo_box.h"
 #include "platform/wall_clock.h"
 #include "platform/window.h"
@@ -216,4 +215,3 @@ TEST_F(RunnerViewsTest, ACountdownShowsInTheStatusBarAsTheClockRuns) {
 
 }  // namespace
 }  // namespace tvx::test
-#endif

@@ -1,11 +1,10 @@
 // The main window in the Qt front end: message boxes from script threads,
 // the Named Script command and the recent list kept in KORVEL.INI, and
 // leaving the program while runners run.
-#ifndef TVX_NO_GUI
 #include <QFileDialog>
 #include <QLineEdit>
 
-#include "host/shell/shell_messages.h"
+#include "host/config/shell_link.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "tests/gui/gui_fixture.h"
@@ -144,4 +143,3 @@ TEST_F(ShellTest, LeavingAsksEveryRunnerAndNoKeepsTheProgram) {
 
 }  // namespace
 }  // namespace tvx::test
-#endif

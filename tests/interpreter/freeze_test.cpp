@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
-#include "host/script/interpreter.h"
+#include "host/script/interpreter/interpreter.h"
 #include "tests/support/runner_fixture.h"
+#include "tests/support/wait_until.h"
 
 namespace tvx {
 namespace {
@@ -22,15 +24,22 @@ TEST_F(FreezeTest, ThawBeforeFreezeIsNotLost) {
   InterpDelete(ip);
 }
 
+// The script thread freezes first; the window thaws it once it sleeps.
 TEST_F(FreezeTest, FreezeWaitsForTheThawOfAnotherThread) {
   InterpRec* ip = InterpNew(&runner_, "Main");
-  std::thread window([ip] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    InterpThaw(ip, EV_BOOL, 1);
-  });
+  std::atomic<pid_t> tid{0};
+  std::atomic<bool> freezing{false}, thawed{false};
   Evalue got{};
-  InterpFreeze(ip, &got);
-  window.join();
+  std::thread script([&] {
+    tid = test::KernelThreadId();
+    freezing = true;
+    InterpFreeze(ip, &got);
+    thawed = true;
+  });
+  EXPECT_TRUE(test::WaitUntil([&] { return freezing && test::ThreadIsBlocked(tid); }));
+  EXPECT_FALSE(thawed);
+  InterpThaw(ip, EV_BOOL, 1);
+  script.join();
   EXPECT_EQ(got.type, EV_BOOL);
   EXPECT_EQ(got.p.u, 1u);
   InterpDelete(ip);

@@ -6,10 +6,11 @@
 #include <cstring>
 #include <vector>
 
-#include "host/script/interpreter.h"
-#include "host/script/opcodes.h"
-#include "host/script/symlist.h"
-#include "host/script/value_internal.h"
+#include "host/script/interpreter/interpreter.h"
+#include "host/script/interpreter/opcodes.h"
+#include "host/script/values/symlist.h"
+#include "host/script/values/value_internal.h"
+#include "tarvix/native.h"
 #include "tests/support/runner_fixture.h"
 
 namespace tvx {
@@ -120,6 +121,8 @@ TEST_F(InterpreterTest, BinaryOperators) {
       {"BOOL 2 or FALSE", Bool(2), Op::OR, Bool(0), Bool(1), nullptr},
       {"0xF0 and 0x3C", B(0xF0), Op::AND, B(0x3C), B(0x30), nullptr},
       {"TRUE and 1", Bool(1), Op::AND, I(1), {}, "Bad argument type: AND with types INDEX and BOOL"},
+      // VVAR names the index (top) first, then what was indexed.
+      {"NIL[0.0]", {}, Op::VVAR, R(0), {}, "Bad argument type: VVAR with types REAL and NIL"},
   };
   for (const BinaryCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -138,6 +141,16 @@ TEST_F(InterpreterTest, BinaryOperators) {
     ChHeapDestroy(&runner_);
     ASSERT_NE(ChHeapInit(&runner_), nullptr);
   }
+}
+
+// VVSET names the index's type, then the type of what was indexed; the
+// stored value has no part in the message.
+TEST_F(InterpreterTest, ElementAssignmentNamesIndexThenVector) {
+  Asm m;
+  m.Prologue(0).Immed(I(7)).Op(Op::PUSH).Immed(R(1)).Op(Op::PUSH).Immed(B(2)).Op(Op::VVSET).Op(Op::RETURN);
+  Define("Main", m.Finish(1));
+  Run();
+  EXPECT_EQ(LastBox(), "Runtime Error -- TEST.EXP (0):\nBad argument type: VVSET with types REAL and INDEX");
 }
 
 TEST_F(InterpreterTest, BoolWithPayloadTwoTakesNeitherBranch) {
@@ -218,6 +231,39 @@ TEST_F(InterpreterTest, ResultKeepsOnlyPrimitiveTypes) {
   Define("Main", m.Finish(1));
   Evalue r = Run();
   EXPECT_EQ(r.type, EV_NIL);
+}
+
+int g_counted = 0;
+void CountingDestroy(ObjectRec*) { ++g_counted; }
+void RaisingDestroy(ObjectRec*) { RunError("raised while freed"); }
+
+// Frees a vector holding an object whose destroy function raises, then one
+// that counts: the error leaves in the middle of freeing what the vector held.
+void DropVector(Evalue* result, int, Evalue*) {
+  static int data;
+  Evalue hold{};
+  VectorSet(&hold, VectorNew(2));
+  ObjectSet(&EvalueVector(&hold)->elements[0], ObjectNew(nullptr, &data, RaisingDestroy));
+  ObjectSet(&EvalueVector(&hold)->elements[1], ObjectNew(nullptr, &data, CountingDestroy));
+  NilSet(&hold);
+}
+
+// After an error has left a release half done, a release frees at once
+// again: nothing stays queued behind the abandoned one.
+TEST_F(InterpreterTest, ReleasesWorkAfterAnErrorInADestroyFunction) {
+  Evalue code{};
+  CodeSet(&code, &DropVector);
+  Asm m;
+  m.Prologue(0).Immed(code).Op(Op::CALL).Byte(0).Op(Op::RETURN);
+  Define("Main", m.Finish(1));
+  g_counted = 0;
+  Run();
+  EXPECT_EQ(LastBox(), "Runtime Error -- TEST.EXP (0):\nraised while freed");
+  static int data;
+  Evalue later{};
+  ObjectSet(&later, ObjectNew(nullptr, &data, CountingDestroy));
+  NilSet(&later);
+  EXPECT_EQ(g_counted, 1);
 }
 
 TEST_F(InterpreterTest, UnknownEntryFunction) {

@@ -1,4 +1,4 @@
-#include "host/script/heap.h"
+#include "host/script/values/heap.h"
 #include "tests/natives/native_cases.h"
 
 namespace tvx::test {

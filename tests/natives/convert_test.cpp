@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "host/script/regional.h"
+#include "host/script/numtext/regional.h"
 #include "tests/natives/native_cases.h"
 
 namespace tvx::test {

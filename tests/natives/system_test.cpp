@@ -1,12 +1,11 @@
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
-#include "host/script/command_line.h"
-#include "host/shell/settings.h"
+#include "host/script/libsupport/command_line.h"
+#include "host/config/settings.h"
 #include "tests/natives/native_cases.h"
+#include "tests/support/wait_until.h"
 
 namespace tvx::test {
 namespace {
@@ -49,10 +48,9 @@ TEST_F(SystemNatives, WinExecStartsAProgramWithoutAShell) {
   // A shell would expand $(echo b) and make the file b.
   std::string command = "touch \"" + (dir / "a").string() + "\" \"" + (dir / "$(echo b)").string() + "\"";
   RunCases({{"ExpWinExec", {S(command.c_str())}, Bo(true)}});
-  for (int k = 0; k < 500 && !fs::exists(dir / "$(echo b)"); ++k)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  // touch makes its files in order: the second one there means both are.
+  EXPECT_TRUE(WaitUntil([&] { return fs::exists(dir / "$(echo b)"); }));
   EXPECT_TRUE(fs::exists(dir / "a"));
-  EXPECT_TRUE(fs::exists(dir / "$(echo b)"));
   EXPECT_FALSE(fs::exists(dir / "b"));
   fs::remove_all(dir);
 }

@@ -1,7 +1,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "host/script/regional.h"
+#include "host/script/numtext/regional.h"
 #include "tests/natives/native_cases.h"
 
 namespace tvx::test {
@@ -120,6 +120,41 @@ TEST_F(TimeNatives, TimeFromFields) {
   });
   NativeResult r = Run("ExpTime", {Nil(), Nil(), Nil(), I(2), I(0), I(0)});
   EXPECT_EQ(r.value.p.i, Midnight() + 7200);
+}
+
+// Every field may hold any INDEX: the carry must neither overflow nor wrap
+// a far date back into range. The in-range rows carry by whole 400-year
+// cycles (146097 days), which lands them on dates easy to check by hand.
+TEST_F(TimeNatives, ExtremeFieldsCarryWithoutOverflow) {
+  constexpr int32_t kMax = INT32_MAX, kMin = INT32_MIN;
+  constexpr int32_t kCycles = 14699;  // 146097 * 14699 = 2147479803 days
+  RunCases({
+      {"ExpTime", {I(kMax), I(1), I(1970), I(0), I(0), I(0)}, {}, kOutOfRange},
+      {"ExpTime", {I(kMin), I(1), I(1970), I(0), I(0), I(0)}, {}, kOutOfRange},
+      {"ExpTime", {I(1), I(kMax), I(1970), I(0), I(0), I(0)}, {}, kOutOfRange},
+      {"ExpTime", {I(1), I(kMin), I(1970), I(0), I(0), I(0)}, {}, kOutOfRange},
+      {"ExpTime", {I(1), I(1), I(kMax), I(0), I(0), I(0)}, {}, kOutOfRange},
+      {"ExpTime", {I(1), I(1), I(kMin), I(0), I(0), I(0)}, {}, kOutOfRange},
+      {"ExpTime", {I(1), I(1), I(1970), I(kMax), I(0), I(0)}, {}, kOutOfRange},
+      {"ExpTime", {I(1), I(1), I(1970), I(kMin), I(0), I(0)}, {}, kOutOfRange},
+      {"ExpTime", {I(1), I(1), I(1970), I(0), I(kMax), I(0)}, {}, kOutOfRange},
+      {"ExpTime", {I(1), I(1), I(1970), I(0), I(kMin), I(0)}, {}, kOutOfRange},
+      {"ExpTime", {I(kMax), I(kMax), I(kMax), I(kMax), I(kMax), I(kMax)}, {}, kOutOfRange},
+      {"ExpTime", {I(kMin), I(kMin), I(kMin), I(kMin), I(kMin), I(kMin)}, {}, kOutOfRange},
+      // The seconds alone reach each end of the range, and one past it.
+      {"ExpTime", {I(1), I(1), I(1970), I(0), I(0), I(kMax)}, I(kMax)},
+      {"ExpTime", {I(1), I(1), I(1970), I(0), I(0), I(kMin)}, I(kMin)},
+      {"ExpTime", {I(1), I(1), I(1970), I(0), I(1), I(kMax)}, {}, kOutOfRange},
+      {"ExpTime", {I(1), I(1), I(1970), I(0), I(-1), I(kMin)}, {}, kOutOfRange},
+      {"ExpTime", {I(1), I(1), I(1970), I(0), I(35791394), I(7)}, I(kMax)},  // 35791394 minutes
+      // 2^31 months back is 178956971 years less three months.
+      {"ExpTime", {I(kMin), I(1), I(178958941), I(0), I(0), I(0)}, I(90 * 86400)},  // 1 April 1970
+      // 2^31 days back from the start of a year kCycles cycles ahead, and
+      // 2^31 - 2 days ahead from one kCycles cycles back (years below 100
+      // are in this century: hence the extra 2000).
+      {"ExpTime", {I(1), I(kMin), I(1970 + 400 * kCycles), I(0), I(0), I(0)}, I(-3846 * 86400)},
+      {"ExpTime", {I(1), I(kMax), I(-30 - 400 * kCycles), I(0), I(0), I(0)}, I(3843 * 86400)},
+  });
 }
 
 }  // namespace

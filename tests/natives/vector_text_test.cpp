@@ -1,5 +1,5 @@
-#include "host/script/format_check.h"
-#include "host/script/regional.h"
+#include "host/script/numtext/format_check.h"
+#include "host/script/numtext/regional.h"
 #include "tests/natives/native_cases.h"
 
 namespace tvx::test {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/script/regional.h"
+#include "host/script/numtext/regional.h"
 #include "tarvix/numtext.h"
 
 namespace {

@@ -135,7 +135,7 @@ TEST(LsprintfReference, RandomDoublesMatchTheExactExpansion) {
   std::mt19937_64 random(20240611);
   std::uniform_real_distribution<double> mantissa(1.0, 10.0);
   std::uniform_int_distribution<int> decade(-30, 30);
-  std::uniform_int_distribution<int> precision(0, 18);
+  std::uniform_int_distribution<int> precision(0, 22);  // past the 16 digits held, too
   std::uniform_int_distribution<int> short_digits(1, 16);
   for (int i = 0; i < 4000; ++i) {
     double v = mantissa(random) * std::pow(10.0, decade(random));

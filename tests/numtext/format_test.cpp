@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host/script/number_format.h"
-#include "host/script/regional.h"
+#include "host/script/numtext/number_format.h"
+#include "host/script/numtext/regional.h"
 #include "tarvix/numtext.h"
 
 namespace {
@@ -78,7 +78,10 @@ TEST(Lsprintf, IntegerAndTextConversions) {
       {"%05d", I(42), "00042"},
       {"%05d", I(-42), "-0042"},
       {"%+05d", I(42), "+0042"},
-      {"%-05d|", I(42), "42   |"},
+      {"%-05d|", I(42), "00042|"},
+      {"%-06d|", I(-42), "-00042|"},
+      {"%-#06x|", U(255), "0x00ff|"},
+      {"%-05.3d|", I(7), "00007|"},
       {"%+d", I(5), "+5"},
       {"% d", I(5), " 5"},
       {"%+d", I(-5), "-5"},
@@ -129,6 +132,14 @@ TEST(Lsprintf, FloatingConversions) {
       {"%f", R(1e20), "100000000000000000000.000000"},
       {"%.0f", R(1.2345678901234567e20), "123456789012345700000"},
       {"%.20f", R(0.1), "0.10000000000000000000"},
+      // Sixteen significant digits at most; the places asked beyond them are zeros.
+      {"%.17f", R(1.0 / 3), "0.33333333333333330"},
+      {"%.18f", R(2.0 / 3), "0.666666666666666600"},
+      {"%.16e", R(1.0 / 3), "3.3333333333333330e-001"},
+      {"%.20e", R(1.0 / 3), "3.33333333333333300000e-001"},
+      {"%#.18G", R(2.0 / 3), "0.666666666666666600"},
+      {"%.17G", R(0.1), "0.1"},
+      {"%.20f", R(std::nextafter(1.0, 0.0)), "0.99999999999999990000"},  // ...9998889: the 16th rounds up
       {"%.f", R(1.5), "1.500000"},
       {"%10.3f|", R(3.14159), "     3.142|"},
       {"%-10.3f|", R(3.14159), "3.142     |"},

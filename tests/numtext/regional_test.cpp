@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "host/script/regional.h"
+#include "host/script/numtext/regional.h"
 
 namespace {
 

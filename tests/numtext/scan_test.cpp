@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "host/script/regional.h"
+#include "host/script/numtext/regional.h"
 #include "tarvix/numtext.h"
 
 namespace {

@@ -6,7 +6,6 @@
 #include <thread>
 
 #include "host/data/disk_full.h"
-#include "host/data/output_file.h"
 #include "platform/clock.h"
 #include "tests/output/output_fixture.h"
 

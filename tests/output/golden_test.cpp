@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -35,8 +37,17 @@ class Golden : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(scratch_); }
 
-  ProcessResult ReadBack(const fs::path& file) {
-    return RunProcess({"/usr/bin/python3", std::string(TVX_TEST_DATA_DIR) + "/output/read_back.py", file.string()});
+  // Runs read_back.py on the file. A Python that cannot start, or a reader
+  // that dies instead of answering, fails the test: neither is a verdict on
+  // the file. Call it through ASSERT_NO_FATAL_FAILURE.
+  void ReadBack(const fs::path& file, ProcessResult* result) {
+    static const char kPython[] = "/usr/bin/python3";
+    ASSERT_EQ(access(kPython, X_OK), 0) << kPython << " cannot be run (" << std::strerror(errno)
+                                        << "): the golden-file reader needs Python 3 (package python3)";
+    *result = RunProcess({kPython, std::string(TVX_TEST_DATA_DIR) + "/output/read_back.py", file.string()});
+    ASSERT_FALSE(result->timed_out) << "read_back.py did not finish";
+    ASSERT_GE(result->status, 0) << kPython << " did not start, or was killed; it wrote: " << result->err;
+    ASSERT_EQ(result->err, "") << "read_back.py failed instead of answering (status " << result->status << ")";
   }
 
   fs::path scratch_;
@@ -67,12 +78,14 @@ TEST_F(Golden, EveryLineKindAsCheckedIn) {
   ASSERT_FALSE(golden.empty());
   EXPECT_TRUE(actual == golden) << FirstDifference(golden, actual);
 
-  ProcessResult read = ReadBack(written);
+  ProcessResult read;
+  ASSERT_NO_FATAL_FAILURE(ReadBack(written, &read));
   EXPECT_EQ(read.out, "ok\n");
   EXPECT_EQ(read.status, 0);
 }
 
-// The reader is no rubber stamp: faults a writer could make fail it.
+// The reader is no rubber stamp: faults a writer could make fail it, each
+// with the complaint that names that fault.
 TEST_F(Golden, TheReaderRefusesBrokenFiles) {
   std::string golden = ReadBytes(fs::path(TVX_TEST_DATA_DIR) / "output" / "golden" / "all_lines.dta");
   ASSERT_FALSE(golden.empty());
@@ -85,22 +98,26 @@ TEST_F(Golden, TheReaderRefusesBrokenFiles) {
   struct Case {
     const char* name;
     std::string text;
+    const char* complaint;  // what read_back.py prints for it
   } cases[] = {
-      {"a line ending in LF alone", replaced("EXPLAIN\r\n", "EXPLAIN\n")},
-      {"a TAB inside a prompt", replaced("Step Size (V)", "Step\tSize (V)")},
-      {"a comma as decimal character", replaced("1.00000E-003", "1,00000E-003")},
-      {"a two-digit exponent", replaced("1.00000E-003", "1.00000E-03")},
-      {"a wrong value", replaced("VSTEP\tQUANT\t1.00000E-003", "VSTEP\tQUANT\t1.00100E-003")},
-      {"a row too few", replaced("IVT\tTABLE\t4", "IVT\tTABLE\t5")},
-      {"a wrong notes count", replaced("NOTES\tNOTES\t2", "NOTES\tNOTES\t1")},
-      {"a lost overload letter", replaced("\tte", "\t.e")},
+      {"a line ending in LF alone", replaced("EXPLAIN\r\n", "EXPLAIN\n"), "line 1: a bare CR or LF"},
+      {"a TAB inside a prompt", replaced("Step Size (V)", "Step\tSize (V)"), "line 3: QUANT has 5 fields"},
+      {"a comma as decimal character", replaced("1.00000E-003", "1,00000E-003"),
+       "line 3: bad number '1,00000E-003'"},
+      {"a two-digit exponent", replaced("1.00000E-003", "1.00000E-03"), "line 3: bad number '1.00000E-03'"},
+      {"a wrong value", replaced("VSTEP\tQUANT\t1.00000E-003", "VSTEP\tQUANT\t1.00100E-003"), "line 0: VSTEP"},
+      {"a row too few", replaced("IVT\tTABLE\t4", "IVT\tTABLE\t5"), "line 33: row has 3 fields"},
+      {"a wrong notes count", replaced("NOTES\tNOTES\t2", "NOTES\tNOTES\t1"), "line 18: a block runs on"},
+      {"a lost overload letter", replaced("\tte", "\t.e"), "line 0: IVT row 0 overload '.echih'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::path file = scratch_ / "broken.dta";
     std::ofstream(file, std::ios::binary) << c.text;
-    ProcessResult read = ReadBack(file);
-    EXPECT_NE(read.status, 0) << read.out;
+    ProcessResult read;
+    ASSERT_NO_FATAL_FAILURE(ReadBack(file, &read));
+    EXPECT_EQ(read.out, std::string("format error: ") + c.complaint + "\n");
+    EXPECT_EQ(read.status, 1);
   }
 }
 

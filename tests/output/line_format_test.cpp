@@ -7,7 +7,7 @@
 #include <string>
 
 #include "host/data/data_file_format.h"
-#include "host/script/regional.h"
+#include "host/script/numtext/regional.h"
 #include "tests/output/output_fixture.h"
 
 namespace tvx::test {

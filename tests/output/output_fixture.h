@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "host/data/output_record.h"
-#include "host/shell/settings.h"
+#include "host/data/output.h"
+#include "host/config/settings.h"
 #include "tarvix/output.h"
 #include "tests/data/table_fixture.h"
 

@@ -4,12 +4,12 @@
 
 #include <sys/stat.h>
 
-#include <chrono>
-#include <thread>
+#include <csetjmp>
 
-#include "host/data/output_open.h"
+#include "host/data/output.h"
 #include "platform/registry.h"
 #include "tests/output/output_fixture.h"
+#include "tests/support/wait_until.h"
 
 namespace tvx::test {
 namespace {
@@ -29,6 +29,27 @@ class OutputNatives : public OutputFixture {
     return r.value.type == EV_BOOL && r.value.p.u;
   }
   void Printl(const char* text) { EXPECT_FALSE(Call(ExpPrintl, {Str(text)}).error) << LastMessage(); }
+
+  // Calls fn as the interpreter does: until the native sets it, the result
+  // slot holds what the call went through (the function of a call, the
+  // receiver of a send), not NIL.
+  NativeResult CallThrough(NativeFn fn, const Evalue& through, const std::vector<Evalue>& args) {
+    for (Evalue& e : stack_) NilSet(&e);
+    Evalue* result = &stack_[stack_.size() - 2];
+    Evalue* argv = result - 1;
+    int k = 0;
+    for (const Evalue& a : args) EvalueCopy(argv - k++, &a);
+    EvalueCopy(result, &through);
+    NativeResult r;
+    if (setjmp(interp_->error_exit) == 0) {
+      fn(result, int(args.size()), argv);
+      EvalueCopy(&held_, result);
+      r.value = held_;
+    } else {
+      r.error = true;
+    }
+    return r;
+  }
 };
 
 TEST_F(OutputNatives, NewChecksItsArguments) {
@@ -206,6 +227,38 @@ TEST_F(OutputNatives, CommitSwitch) {
   EXPECT_EQ(ReadFile(DataDir() / "COMMIT.DTA"), "synced\r\nhanded over\r\n");
 }
 
+// What only writes or switches answers NIL, whatever the slot held.
+TEST_F(OutputNatives, PrintsCommitSwitchAndCloseAnswerNil) {
+  Evalue out = OpenOutput("NIL.DTA");
+  NativeResult column = Call(ExpDataColNew, {Evalue{}});
+  ASSERT_FALSE(column.error) << LastMessage();
+  Evalue col = Hold(column.value);
+  auto code = [](NativeFn fn) {
+    Evalue c{};
+    CodeSet(&c, fn);
+    return c;
+  };
+  struct Case {
+    const char* name;
+    NativeFn fn;
+    Evalue through;
+    std::vector<Evalue> args;
+  } cases[] = {
+      {"Print", ExpPrint, code(ExpPrint), {Str("a")}},
+      {"Printl", ExpPrintl, code(ExpPrintl), {Str("b")}},
+      {"DATACOL's Printl", ExpDataColPrintl, col, {col}},
+      {"SetCommit", ExpOutputSetCommit, out, {out, Bool(true)}},
+      {"Close", ExpOutputClose, out, {out}},  // last: it closes the file
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NativeResult r = CallThrough(c.fn, c.through, c.args);
+    ASSERT_FALSE(r.error) << LastMessage();
+    EXPECT_EQ(r.value.type, EV_NIL) << EvalueTypeName(r.value.type);
+  }
+  EXPECT_EQ(ReadFile(DataDir() / "NIL.DTA"), "ab\r\nDATACOL\tDATACOL\t0\r\n\tPt\tVal\r\n");
+}
+
 // Another runner's open file is not shared: the exclusive lock refuses it
 // before anything of it is replaced.
 TEST_F(OutputNatives, TwoRunnersCannotWriteOneFile) {
@@ -252,7 +305,8 @@ TEST_F(OutputNatives, AnalyzeStartsTheAnalysisApplication) {
   ASSERT_TRUE(plat::RegSetString(key, "Executable", (dir_ / "plotara").string()));
   NativeResult started = Call(ExpOutputAnalyze, {out});
   EXPECT_TRUE(started.value.p.u);
-  for (int i = 0; i < 500 && !fs::exists(opened); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  // The program renames its finished file into place.
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(opened); }));
   EXPECT_EQ(ReadFile(opened), (DataDir() / "ANALYZE.DTA").string());
   plat::SetRegistryFile(saved);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "platform/send_message.h"
 #include "platform/status_bar.h"
 #include "test_window.h"
+#include "tests/support/wait_until.h"
 
 namespace tvx::plat {
 namespace {
@@ -212,7 +214,9 @@ TEST(ControlSnapshot, ReadsFromAnotherThreadWhileTheOwnerWrites) {
   });
   PostMessage(owner.window(), kFill, 0, 0);
   int seen = 0;
+  const auto deadline = std::chrono::steady_clock::now() + test::kWaitLimit;
   while (seen < kLines) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "only " << seen << " lines came";
     auto s = ListBoxSnapshot(list, seen);
     ASSERT_TRUE(s);
     ASSERT_EQ(static_cast<int>(s->items.size()), s->count - seen);

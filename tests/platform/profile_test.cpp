@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "platform/registry.h"
 #include "platform/thread.h"
 #include "platform/wait.h"
+#include "tests/support/deadline.h"
 
 namespace tvx::plat {
 namespace {
@@ -185,7 +187,8 @@ TEST_F(ProfileTest, RefusesNamesThatWouldNotReadBack) {
   struct Case {
     const char* section;
     const char* key;
-  } cases[] = {{nullptr, "k"}, {"A]B", "k"}, {"A\nB", "k"}, {"A", "k=v"}, {"A", "k\n"}, {"A", ";k"}, {"A", " "}};
+  } cases[] = {{nullptr, "k"}, {"A]B", "k"}, {"A\nB", "k"}, {"A", "k=v"}, {"A", "k\n"}, {"A", ";k"}, {"A", " "},
+               {"A", "[k"}, {"A", "\f"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.section ? c.section : "(null)") + "/" + c.key);
     EXPECT_FALSE(WritePrivateProfileString(c.section, c.key, "v", "test.ini"));
@@ -195,6 +198,9 @@ TEST_F(ProfileTest, RefusesNamesThatWouldNotReadBack) {
   EXPECT_TRUE(WritePrivateProfileString("A", "k", "x\n[B]\nj=1", "test.ini"));
   EXPECT_EQ(Get("A", "k"), "x [B] j=1");
   EXPECT_EQ(Get("B", "j"), "dflt");
+  // Form feeds and vertical tabs around a key are blanks to the reader too.
+  EXPECT_TRUE(WritePrivateProfileString("A", "\vk\f", "w", "test.ini"));
+  EXPECT_EQ(Get("A", "k"), "w");
 }
 
 TEST_F(ProfileTest, MalformedFilesReadWhatTheyCan) {
@@ -235,6 +241,76 @@ TEST_F(ProfileTest, FailedRewriteLeavesTheOldFile) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
+// What a settings file may be: a FIFO would block the reader until a writer
+// came, /dev/zero never ends, a device must not become a regular file, and
+// a huge file is no INI file. None is read or written, each says why, and
+// none may block the test.
+TEST_F(ProfileTest, OnlyRegularFilesOfBoundedSizeAreReadOrWritten) {
+  const std::string small = "[A]\nk=v\n";
+  auto padded = [&](size_t size) { return small + std::string(size - small.size(), ';'); };
+  ASSERT_EQ(::mkfifo(PathOf("fifo.ini").c_str(), 0600), 0);
+  fs::create_directory(dir_ / "dir.ini");
+  WriteFile("limit.ini", padded(kMaxSettingsFileSize));
+  WriteFile("over.ini", padded(kMaxSettingsFileSize + 1));
+  const struct {
+    std::string path;
+    const char* problem;  // empty: the file may be used
+  } rows[] = {
+      {PathOf("fifo.ini"), "not a regular file"},
+      {"/dev/zero", "not a regular file"},
+      {"/dev/null", "not a regular file"},
+      {PathOf("dir.ini"), "not a regular file"},
+      {PathOf("over.ini"), "larger than 4 MiB"},
+      {PathOf("limit.ini"), ""},
+      {PathOf("missing.ini"), ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.path);
+    test::Deadline deadline("reading and writing " + row.path);
+    struct stat before {};
+    bool existed = ::stat(row.path.c_str(), &before) == 0;
+    // Checked before anything is written, so that a fault here can never
+    // let the write below replace /dev/null.
+    ASSERT_EQ(ProfileProblem(row.path), row.problem);
+    char value[8] = "#";
+    GetPrivateProfileString("A", "k", "dflt", value, sizeof value, row.path.c_str());
+    EXPECT_STREQ(value, *row.problem || !existed ? "dflt" : "v");
+    if (!*row.problem) continue;
+    EXPECT_FALSE(WritePrivateProfileString("A", "j", "w", row.path.c_str()));
+    struct stat after {};
+    ASSERT_EQ(::stat(row.path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode) << "the file is still what it was";
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_size, before.st_size);
+  }
+  // A write that would take a file past the limit is refused as well: the
+  // file could not be read back.
+  EXPECT_FALSE(WritePrivateProfileString("A", "j", "w", PathOf("limit.ini").c_str()));
+  EXPECT_EQ(fs::file_size(dir_ / "limit.ini"), kMaxSettingsFileSize);
+  EXPECT_TRUE(WritePrivateProfileString("A", "j", "w", PathOf("missing.ini").c_str()));
+  EXPECT_EQ(ReadFile("missing.ini"), "[A]\nj=w\n");
+}
+
+// With no profile directory set, a bare name is nowhere: not in the
+// current directory.
+TEST_F(ProfileTest, ABareNameWithoutAProfileDirectoryIsNowhere) {
+  fs::path saved = fs::current_path();
+  fs::current_path(dir_);
+  WriteFile("KORVEL.INI", "[Tarvix]\nLineFreq=50\n");
+  SetProfileDirectory({});
+  EXPECT_EQ(ProfilePath("KORVEL.INI"), fs::path());
+  char value[8];
+  GetPrivateProfileString("Tarvix", "LineFreq", "60", value, sizeof value, "KORVEL.INI");
+  EXPECT_STREQ(value, "60");
+  EXPECT_FALSE(WritePrivateProfileString("Tarvix", "LineFreq", "40", "KORVEL.INI"));
+  SetRegistryFile({});
+  EXPECT_FALSE(RegQueryString("HKEY_CURRENT_USER\\Software", "DataDir"));
+  EXPECT_FALSE(RegSetString("HKEY_CURRENT_USER\\Software", "DataDir", "x"));
+  fs::current_path(saved);
+  EXPECT_EQ(ReadFile("KORVEL.INI"), "[Tarvix]\nLineFreq=50\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
 TEST_F(ProfileTest, ConcurrentWritersLoseNothing) {
   constexpr int kThreads = 4, kKeys = 20;
   std::string file = PathOf("shared.ini");
@@ -272,7 +348,7 @@ TEST_F(ProfileTest, RegistryKeysAndValues) {
   EXPECT_FALSE(RegDeleteValue(key, "DataDir"));
   EXPECT_TRUE(RegKeyExists(key));
   EXPECT_FALSE(RegKeyExists("HKEY_CURRENT_USER\\Other"));
-  SetRegistryFile("registry.ini");
+  SetRegistryFile({});
 }
 
 }  // namespace

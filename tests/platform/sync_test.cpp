@@ -150,6 +150,26 @@ TEST_F(SyncTest, SleepFollowsTheClockAndAnAlertCutsItShort) {
   EXPECT_EQ(code, WAIT_IO_COMPLETION);
 }
 
+// Threads idling on a clock are sleepers too; a sleep is told from them by
+// when it ends.
+TEST_F(SyncTest, SleepersAreToldApartByTheirDeadlines) {
+  using namespace std::chrono_literals;
+  UniqueHandle ev(CreateEvent(true, false));
+  HANDLE e = ev.get();
+  const Duration wake = clock_.Now() + 3s;
+  UniqueHandle sleeper(CreateThread([]() -> DWORD { return SleepEx(3000, FALSE); }, 0, nullptr));
+  UniqueHandle idler(CreateThread([e]() -> DWORD { return WaitForSingleObject(e, INFINITE); }, 0, nullptr));
+  ASSERT_TRUE(clock_.WaitForSleepers(2, 10s));
+  EXPECT_EQ(clock_.SleepersUntil(wake), 1u);
+  EXPECT_EQ(clock_.SleepersUntil(kForever), 1u);
+  EXPECT_EQ(clock_.SleepersUntil(wake - 1ms), 0u);
+  clock_.Advance(3s);
+  ASSERT_EQ(WaitForSingleObject(sleeper.get(), INFINITE), WAIT_OBJECT_0);
+  EXPECT_EQ(clock_.SleepersUntil(wake), 0u);
+  SetEvent(e);
+  ASSERT_EQ(WaitForSingleObject(idler.get(), INFINITE), WAIT_OBJECT_0);
+}
+
 TEST(Semaphore, CountsUpToItsMaximum) {
   UniqueHandle s(CreateSemaphore(1, 2));
   long previous = -1;

@@ -1,6 +1,9 @@
 // A runner's life: test compiles, runs, ends, children and their results,
-// and the compiler semaphore between runners.
-#include "host/script/compile.h"
+// the compiler semaphore between runners, and the limit on live runners.
+#include <algorithm>
+#include <iterator>
+
+#include "host/script/compiler/compile.h"
 #include "tests/runner/runner_harness.h"
 
 namespace tvx::test {
@@ -123,11 +126,17 @@ TEST_F(LifecycleTest, ExecuteRefusesObjectsClassesAndOtherTypes) {
 TEST_F(LifecycleTest, TwoRunnersCompileInTurnThenRunTogether) {
   std::string a = Script("A.EXP", "function Dawdle callin \"ExpDawdle\"\nfunction Main(args)\n  Dawdle()\n");
   std::string b = Script("B.EXP", "function Dawdle callin \"ExpDawdle\"\nfunction Main(args)\n  Dawdle()\n");
-  // While another compilation holds the compiler, neither can compile.
+  // While another compilation holds the compiler, neither can compile: both
+  // runner threads (the threads new since the start) come to it and block.
+  std::vector<pid_t> before = KernelThreads();
   CompilerSemaphore().acquire();
   auto oa = Start(a);
   auto ob = Start(b);
-  std::this_thread::sleep_for(100ms);
+  ASSERT_TRUE(WaitUntil([&] {
+    std::vector<pid_t> started;
+    std::ranges::set_difference(KernelThreads(), before, std::back_inserter(started));
+    return started.size() >= 2 && std::ranges::all_of(started, ThreadIsBlocked);
+  }));
   EXPECT_FALSE(oa->Get().compiled);
   EXPECT_FALSE(ob->Get().compiled);
   CompilerSemaphore().release();
@@ -142,6 +151,41 @@ TEST_F(LifecycleTest, TwoRunnersCompileInTurnThenRunTogether) {
   plat::PostMessage(second, WM_CLOSE, 0, 0);
   EXPECT_TRUE(Ended(oa));
   EXPECT_TRUE(Ended(ob));
+}
+
+// A thousand runners wait at once; with the clock still, no timer wakes them.
+class RunnerLimitTest : public RunnerHarness {
+ protected:
+  double ClockFactor() const override { return 0.0; }
+};
+
+// Each live runner holds a heap, and the arena holds kMaxRunners of them:
+// every runner up to the limit runs, the next is refused at its start, and
+// Execute and ExecWait both give FALSE for it.
+TEST_F(RunnerLimitTest, RunnersPastTheLimitAreRefusedAtTheirStart) {
+  Script("DAWDLE.EXP", "function Dawdle callin \"ExpDawdle\"\nfunction Main(args)\n  Dawdle()\n");
+  auto o = Start(Script("MANY.EXP",
+                        "function Print callin \"ExpDebugOut\"\n"
+                        "function Execute callin \"ExpExecute\"\n"
+                        "function ExecWait callin \"ExpExecWait\"\n"
+                        "function Main(args)\n"
+                        "  n = 0\n"
+                        "  while Execute(\"dawdle.exp\")\n"
+                        "    n = n + 1\n"
+                        "  Print(n)\n"
+                        "  Print(ExecWait(\"dawdle.exp\"))\n"));
+  ASSERT_TRUE(Ended(o, 120s));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{std::to_string(kMaxRunners - 1), "FALSE"}));
+  // Every child that started reaches its wait: none failed for want of a heap.
+  EXPECT_NE(WaitForWindow("VEX_RUNDAWDLE", size_t(kMaxRunners - 1), 120s), 0u);
+  const std::string refusal =
+      "DAWDLE.EXP: too many scripts are running (at most " + std::to_string(kMaxRunners) + " at once).";
+  auto boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  for (const auto& box : boxes) {
+    EXPECT_EQ(box.caption, "Runner Error");
+    EXPECT_TRUE(box.text.starts_with("Unable to run script ") && box.text.ends_with(refusal)) << box.text;
+  }
 }
 
 }  // namespace

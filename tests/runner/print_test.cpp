@@ -1,7 +1,7 @@
 // Printing the STDOUT text: pages laid out in the printer's metrics, copies
 // and collation, and the whole path from PrintWindow to the printer.
 #include "host/runner/stdout_print.h"
-#include "host/shell/print_dialog.h"
+#include "platform/print_dialog.h"
 #include "tests/runner/runner_harness.h"
 
 namespace tvx::test {

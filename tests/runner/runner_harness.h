@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -19,13 +20,11 @@
 #include <thread>
 #include <vector>
 
-#include "host/runner/runner_list.h"
-#include "host/runner/runner_messages.h"
-#include "host/runner/runner_outcome.h"
-#include "host/runner/runner_program.h"
+#include "host/runner/runner_record.h"
+#include "host/runner/runner_window.h"
 #include "host/runner/runner_start.h"
 #include "host/shell/main_window.h"
-#include "host/shell/settings.h"
+#include "host/config/settings.h"
 #include "platform/accelerator.h"
 #include "platform/clock.h"
 #include "platform/event.h"
@@ -39,6 +38,7 @@
 #include "platform/wait.h"
 #include "platform/window.h"
 #include "platform/window_listener.h"
+#include "tests/support/wait_until.h"
 
 namespace tvx::test {
 
@@ -137,21 +137,13 @@ class RunnerHarness : public ::testing::Test {
     return boxes_;
   }
 
-  // Waits (real time) until pred holds; for state that no listener reports.
-  template <class P>
-  static bool Eventually(P pred, std::chrono::milliseconds t = 20s) {
-    auto end = std::chrono::steady_clock::now() + t;
-    while (!pred()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      std::this_thread::sleep_for(1ms);
-    }
-    return true;
-  }
-
   fs::path dir_;
   std::unique_ptr<plat::VirtualClock> clock_;
   std::function<int(const plat::MessageBoxRequest&)> answer_;  // set before starting runners
   std::atomic<bool> answer_abort_yes_{false};  // click Yes in every abort question
+  // Called with each window made and its class, on the thread that made it;
+  // set before starting runners. A test injects failures here.
+  std::function<void(HWND, const std::string&)> on_created_;
 
  private:
   void OnChange(HWND w, plat::WindowChange c) {
@@ -165,6 +157,7 @@ class RunnerHarness : public ::testing::Test {
       changed_.notify_all();
       if (info->class_name == "UserAbort" && answer_abort_yes_)
         plat::PostMessage(plat::GetDlgItem(w, plat::IDYES), BM_CLICK, 0, 0);
+      if (on_created_) on_created_(w, info->class_name);
     } else if (c == plat::WindowChange::kContent) {
       CaptureLines(w);
     }

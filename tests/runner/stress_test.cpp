@@ -3,7 +3,7 @@
 // and no thread, window or heap is left. Meant for ThreadSanitizer too.
 #include <random>
 
-#include "host/script/heap.h"
+#include "host/script/values/heap.h"
 #include "tests/runner/runner_harness.h"
 
 namespace tvx::test {
@@ -18,7 +18,7 @@ class StressTest : public RunnerHarness {
     for (int round = 0; round < 200 && RunnerLiveCount() > 0; ++round) {
       for (HWND w : Windows(kRunnerClassName))
         if (plat::IsWindow(w)) plat::PostMessage(w, runner::kAbort, 0, 0);
-      Eventually([] { return RunnerLiveCount() == 0; }, 50ms);
+      WaitUntil([] { return RunnerLiveCount() == 0; }, 50ms);
     }
   }
 
@@ -60,6 +60,8 @@ TEST_F(StressTest, RunnersAbortedAtRandomMomentsAllEndAndLeaveNothing) {
   std::vector<std::shared_ptr<RunnerOutcome>> outcomes;
   for (int k = 0; k < 60; ++k) {
     outcomes.push_back(Start(paths[random() % paths.size()]));
+    // Not a wait for anything: the abort below falls at a random point of
+    // some runner's life, which is what this test is about.
     std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
     // Abort a random runner window made so far: directly, or by F1 and the question.
     std::vector<HWND> runners = Windows(kRunnerClassName);

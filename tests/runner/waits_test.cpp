@@ -1,6 +1,6 @@
 // Waiting scripts: sleeps, dawdles and the abort that ends them. The clock
 // stands still unless a test advances it, so every time is exact.
-#include "host/runner/runner_abort.h"
+#include "host/runner/runner_thread.h"
 #include "host/runner/wait_window.h"
 #include "platform/wall_clock.h"
 #include "platform/button.h"
@@ -29,7 +29,7 @@ class WaitsTest : public RunnerHarness {
     for (int k = 1; k <= seconds; ++k) {
       clock_->Advance(1s);
       std::string want = "Remaining:" + std::to_string(expect_remaining_from - k) + " seconds...";
-      ASSERT_TRUE(Eventually([&] { return StatusText(runner) == want; })) << want;
+      ASSERT_TRUE(WaitUntil([&] { return StatusText(runner) == want; })) << want;
     }
   }
 };
@@ -73,14 +73,14 @@ TEST_F(WaitsTest, SleepCountsDownAndReturnsWhenTheTimeIsReached) {
   auto o = Start(Script("S.EXP", kSleeperThenDawdle), {At(WallClockSeconds() + 3)});
   HWND runner = WindowOf(o);
   ASSERT_NE(WaitForWindow(kTimerClass), 0u);
-  ASSERT_TRUE(Eventually([&] { return StatusText(runner) == "Remaining:3 seconds..."; }));
+  ASSERT_TRUE(WaitUntil([&] { return StatusText(runner) == "Remaining:3 seconds..."; }));
   AdvanceSeconds(runner, 2, 3);
   clock_->Advance(1s);
   ASSERT_TRUE(WaitForLine("after"));
   EXPECT_EQ(Lines().front(), "slept 0");
   EXPECT_EQ(StatusText(runner), "before");  // restored
   ASSERT_NE(WaitForWindow(kDawdleClass), 0u);
-  ASSERT_TRUE(Eventually([&] { return ButtonEnabled(runner, 1); }));
+  ASSERT_TRUE(WaitUntil([&] { return ButtonEnabled(runner, 1); }));
   PressKey(runner, 2);
   EXPECT_TRUE(Ended(o));
 }
@@ -89,14 +89,14 @@ TEST_F(WaitsTest, F2CutsASleepShortWithTheSecondsLeft) {
   auto o = Start(Script("S.EXP", kSleeperThenDawdle), {At(WallClockSeconds() + 100)});
   HWND runner = WindowOf(o);
   ASSERT_NE(WaitForWindow(kTimerClass), 0u);
-  ASSERT_TRUE(Eventually([&] { return ButtonEnabled(runner, 1); }));
+  ASSERT_TRUE(WaitUntil([&] { return ButtonEnabled(runner, 1); }));
   AdvanceSeconds(runner, 10, 100);
   PressKey(runner, 2);
   ASSERT_TRUE(WaitForLine("after"));
   EXPECT_EQ(Lines().front(), "slept 90");
   EXPECT_EQ(StatusText(runner), "before");
   ASSERT_NE(WaitForWindow(kDawdleClass), 0u);
-  ASSERT_TRUE(Eventually([&] { return ButtonEnabled(runner, 1); }));
+  ASSERT_TRUE(WaitUntil([&] { return ButtonEnabled(runner, 1); }));
   PressKey(runner, 2);
   ASSERT_TRUE(Ended(o));
 }
@@ -107,7 +107,7 @@ TEST_F(WaitsTest, F2EndsADawdle) {
                         "function Main(args)\n  Print(Dawdle())\n  7\n"));
   HWND runner = WindowOf(o);
   ASSERT_NE(WaitForWindow(kDawdleClass), 0u);
-  ASSERT_TRUE(Eventually([&] { return ButtonEnabled(runner, 1); }));
+  ASSERT_TRUE(WaitUntil([&] { return ButtonEnabled(runner, 1); }));
   PressKey(runner, 2);
   ASSERT_TRUE(Ended(o));
   EXPECT_EQ(Lines(), std::vector<std::string>{"NIL"});
@@ -129,12 +129,12 @@ TEST_F(WaitsTest, AbortEndsEveryWaitAtOnce) {
                    {At(WallClockSeconds() + 100)});
     HWND runner = WindowOf(o);
     ASSERT_TRUE(WaitForLine("waiting"));
-    // Dawdle and Sleep are in their windows once F2 is bound; Sleepms sleeps on the clock.
+    // Dawdle and Sleep are in their windows once F2 is bound; Sleepms sleeps
+    // on the clock, which stands still, until 60 s from now.
     if (std::string(wait) != "Sleepms(60000)")
-      ASSERT_TRUE(Eventually([&] { return ButtonEnabled(runner, 1); }));
+      ASSERT_TRUE(WaitUntil([&] { return ButtonEnabled(runner, 1); }));
     else
-      ASSERT_TRUE(Eventually([&] { return clock_->Sleepers() >= 1; }));
-    std::this_thread::sleep_for(10ms);
+      ASSERT_TRUE(WaitUntil([&] { return clock_->SleepersUntil(clock_->Now() + 60s) == 1; }));
     plat::PostMessage(runner, runner::kAbort, 0, 0);
     ASSERT_TRUE(Ended(o));
     auto s = o->Get();
@@ -149,10 +149,9 @@ TEST_F(WaitsTest, SleepmsSleepsTheLowSixteenBits) {
                         "function Print callin \"ExpDebugOut\"\nfunction Sleepms callin \"ExpSleepms\"\n"
                         "function Main(args)\n  Print(\"start\")\n  Print(Sleepms(70000))\n"));
   ASSERT_TRUE(WaitForLine("start"));
-  std::this_thread::sleep_for(20ms);  // let the script thread go to sleep
-  clock_->Advance(4463ms);             // 70000 & 0xFFFF = 4464
-  EXPECT_FALSE(WaitForLine("TRUE", 100ms));
-  clock_->Advance(1ms);
+  // 70000 & 0xFFFF = 4464: the script sleeps until then and not a tick longer.
+  ASSERT_TRUE(WaitUntil([&] { return clock_->SleepersUntil(clock_->Now() + 4464ms) == 1; }));
+  clock_->Advance(4464ms);
   EXPECT_TRUE(WaitForLine("TRUE"));
   EXPECT_TRUE(Ended(o));
 }
@@ -179,13 +178,13 @@ TEST_F(WaitsTest, AnsweringNoToTheAbortQuestionLeavesTheScriptRunning) {
                         "function Print callin \"ExpDebugOut\"\nfunction Dawdle callin \"ExpDawdle\"\n"
                         "function Main(args)\n  Dawdle()\n  Print(\"went on\")\n  5\n"));
   HWND runner = WindowOf(o);
-  ASSERT_TRUE(Eventually([&] { return ButtonEnabled(runner, 1); }));
+  ASSERT_TRUE(WaitUntil([&] { return ButtonEnabled(runner, 1); }));
   PressKey(runner, 1);
   HWND dialog = WaitForWindow("UserAbort");
   ASSERT_NE(dialog, 0u);
   EXPECT_EQ(plat::GetWindowInfo(dialog)->text, "Abort Experiment");
   plat::PostMessage(plat::GetDlgItem(dialog, plat::IDNO), BM_CLICK, 0, 0);
-  ASSERT_TRUE(Eventually([&] { return !plat::IsWindow(dialog); }));
+  ASSERT_TRUE(WaitUntil([&] { return !plat::IsWindow(dialog); }));
   EXPECT_TRUE(plat::IsWindow(runner));
   PressKey(runner, 2);
   ASSERT_TRUE(Ended(o));

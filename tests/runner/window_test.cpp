@@ -2,9 +2,9 @@
 // button bindings and labels, the status texts, the overload icons and the
 // output windows. Each test keeps a script waiting in a dawdle window and
 // calls the runner functions from the test's thread.
-#include "host/runner/runner_layout.h"
+#include "host/runner/runner_window.h"
 #include "host/shell/main_menu.h"
-#include "host/shell/shell_messages.h"
+#include "host/config/shell_link.h"
 #include "platform/button.h"
 #include "platform/combo_box.h"
 #include "platform/status_bar.h"
@@ -25,7 +25,7 @@ class WindowTest : public RunnerHarness {
     outcome_ = Start(Script(name, kWaiter));
     HWND w = WindowOf(outcome_);
     EXPECT_NE(WaitForWindow("VEX_RUNDAWDLE"), 0u);
-    EXPECT_TRUE(Eventually([&] { return Info(Control(w, runner::kFirstButtonId + 1)).enabled; }));
+    EXPECT_TRUE(WaitUntil([&] { return Info(Control(w, runner::kFirstButtonId + 1)).enabled; }));
     return w;
   }
 
@@ -67,7 +67,7 @@ TEST_F(WindowTest, ControlsSitInOneRowAboveTheOutputAndTheStatusBar) {
   EXPECT_EQ(sel.items[1].text, "STDOUT");
   EXPECT_EQ(sel.selection, 0);
   EXPECT_EQ(Info(w).text, "WAITER.EXP - ");
-  EXPECT_EQ(ActiveChild(), w);
+  EXPECT_TRUE(WaitUntil([&] { return ActiveChild() == w; })) << "the shell activates it in its own time";
 }
 
 TEST_F(WindowTest, ButtonsCarryTheirKeyAndTheLabelOfTheirCode) {
@@ -153,17 +153,22 @@ TEST_F(WindowTest, OverloadIconsShowTheConditionsThatHold) {
   for (int k = 1; k <= 3; ++k) EXPECT_EQ(Status(w).parts[size_t(k)].icon, 0) << k;
 }
 
-// A curve window that counts the runner's messages to it.
-std::atomic<int> g_ticks{0}, g_deleted{0};
+// Curve windows that count the runner's messages to them, by their place
+// after STDOUT (1 for the first curve).
+std::atomic<int> g_ticks[3], g_deleted[3];
+int Place(HWND curve) { return plat::GetDlgCtrlID(curve) - runner::kStdoutId; }
+void Count(std::atomic<int> (&counts)[3], HWND curve) {
+  if (int k = Place(curve); k > 0 && k < 3) ++counts[k];
+}
 LRESULT CountingCurveProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  if (m == RUNNER_WM_CURVE_TICK) ++g_ticks;
-  if (m == RUNNER_WM_CURVE_DELETED) ++g_deleted;
+  if (m == RUNNER_WM_CURVE_TICK) Count(g_ticks, w);
+  if (m == RUNNER_WM_CURVE_DELETED) Count(g_deleted, w);
   return plat::DefWindowProc(w, m, wp, lp);
 }
 
 TEST_F(WindowTest, CurveWindowsJoinTheSelectorAndTickWhileShown) {
   HWND w = StartWaiter();
-  g_ticks = g_deleted = 0;
+  for (size_t k = 0; k < std::size(g_ticks); ++k) g_ticks[k] = g_deleted[k] = 0;
   HWND curve = RunnerCreateCurveWindow(w, CountingCurveProc, "IVT", 0, RUNNER_DEFAULT, RUNNER_DEFAULT, RUNNER_DEFAULT,
                                        RUNNER_DEFAULT, nullptr);
   ASSERT_NE(curve, 0u);
@@ -180,18 +185,28 @@ TEST_F(WindowTest, CurveWindowsJoinTheSelectorAndTickWhileShown) {
   EXPECT_EQ(sel.items[2].text, "IVT");
   EXPECT_EQ(HWND(sel.items[2].data), curve);
 
-  // Not shown yet: no ticks. Activated while ACTIVE is selected: shown, ticking.
-  std::this_thread::sleep_for(100ms);
-  EXPECT_EQ(g_ticks.load(), 0);
+  // Not shown: not ticked. A second curve, shown, proves the timer ran meanwhile.
+  HWND witness = RunnerCreateCurveWindow(w, CountingCurveProc, "OCV", 0, RUNNER_DEFAULT, RUNNER_DEFAULT,
+                                         RUNNER_DEFAULT, RUNNER_DEFAULT, nullptr);
+  ASSERT_EQ(Place(witness), 2);
+  RunnerActivateCurve(w, witness);
+  ASSERT_TRUE(WaitUntil([] { return g_ticks[2].load() >= 2; }));
+  EXPECT_EQ(g_ticks[1].load(), 0);
+
+  // Activated while ACTIVE is selected: shown, ticking, and the other hidden.
   RunnerActivateCurve(w, curve);
   EXPECT_TRUE(Info(curve).visible);
+  EXPECT_FALSE(Info(witness).visible);
   EXPECT_FALSE(Info(Control(w, runner::kStdoutId)).visible);
-  EXPECT_TRUE(Eventually([] { return g_ticks.load() >= 2; }));
+  EXPECT_TRUE(WaitUntil([] { return g_ticks[1].load() >= 2; }));
   EXPECT_EQ(plat::SendMessage(w, RUNNER_WM_PRINT_KIND, 0, 0), 3);
 
   // Deleted: told so, gone from the selector, and ACTIVE shows STDOUT again.
+  RunnerDeleteCurveWindow(w, "OCV", witness);
+  EXPECT_EQ(g_deleted[2].load(), 1);
+  EXPECT_TRUE(Info(curve).visible) << "deleting a hidden curve leaves the shown one";
   RunnerDeleteCurveWindow(w, "IVT", curve);
-  EXPECT_EQ(g_deleted.load(), 1);
+  EXPECT_EQ(g_deleted[1].load(), 1);
   EXPECT_EQ(Selector(w).items.size(), 2u);
   EXPECT_TRUE(Info(Control(w, runner::kStdoutId)).visible);
   EXPECT_EQ(plat::SendMessage(w, RUNNER_WM_PRINT_KIND, 0, 0), 2);
@@ -225,23 +240,29 @@ TEST_F(WindowTest, ChoosingASelectorEntryShowsItsWindow) {
   EXPECT_EQ(Info(curve).rect.top, 100);
   HWND selector = Control(w, runner::kSelectorId);
   plat::PostMessage(selector, TVX_WM_USERSELECT, 2, 0);  // the user picks "OCV"
-  EXPECT_TRUE(Eventually([&] { return Info(curve).visible; }));
+  EXPECT_TRUE(WaitUntil([&] { return Info(curve).visible; }));
   EXPECT_FALSE(Info(Control(w, runner::kStdoutId)).visible);
   plat::PostMessage(selector, TVX_WM_USERSELECT, 0, 0);  // back to ACTIVE: STDOUT
-  EXPECT_TRUE(Eventually([&] { return !Info(curve).visible; }));
+  EXPECT_TRUE(WaitUntil([&] { return !Info(curve).visible; }));
   EXPECT_TRUE(Info(Control(w, runner::kStdoutId)).visible);
 }
 
 TEST_F(WindowTest, TheActiveRunnerSetsTheMainMenu) {
   HWND w = StartWaiter();
-  ASSERT_TRUE(Eventually([&] { return !MenuItemEnabled(shell::kCmdSave); }));
+  // The shell thread sets the menu item by item: wait for the last of them.
+  EXPECT_TRUE(WaitUntil([] {
+    auto keys = MainMenuSnapshot().accelerators;
+    return !MenuItemEnabled(shell::kCmdSave) && MenuItemEnabled(shell::kCmdPrint) && MenuItemEnabled(shell::kCmdClose) &&
+           keys && !keys->entries().empty() && keys->entries().front().command == runner::kFirstButtonId;
+  }));
+  EXPECT_FALSE(MenuItemEnabled(shell::kCmdSave));
   EXPECT_FALSE(MenuItemEnabled(shell::kCmdTestScript));
   EXPECT_TRUE(MenuItemEnabled(shell::kCmdPrint));
   EXPECT_TRUE(MenuItemEnabled(shell::kCmdClose));
   EXPECT_EQ(MainMenuSnapshot().accelerators->entries().front().command, runner::kFirstButtonId);
   plat::PostMessage(w, runner::kAbort, 0, 0);
   ASSERT_TRUE(Ended(outcome_));
-  EXPECT_TRUE(Eventually([] { return !MenuItemEnabled(shell::kCmdClose); }));
+  EXPECT_TRUE(WaitUntil([] { return !MenuItemEnabled(shell::kCmdClose); }));
 }
 
 }  // namespace

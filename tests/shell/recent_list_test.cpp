@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "host/shell/recent_list.h"
-#include "host/shell/settings.h"
+#include "host/config/settings.h"
 #include "platform/profile.h"
 
 namespace tvx {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/script/interpreter.h"
+#include "host/script/interpreter/interpreter.h"
 #include "tarvix/native.h"
 #include "tests/support/runner_fixture.h"
 

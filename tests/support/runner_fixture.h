@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/script/heap.h"
+#include "host/script/values/heap.h"
 #include "platform/message_box.h"
 #include "tarvix/runner.h"
 

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/script/heap.h"
+#include "host/script/values/heap.h"
 #include "tests/support/runner_fixture.h"
 
 namespace tvx {
@@ -103,11 +103,26 @@ TEST_F(HeapTest, ReallocKeepsContentsOrLeavesTheBlock) {
   EXPECT_STREQ(q, "fifteen chars!!");
 }
 
+// Counts are 16-bit: a wider one is refused, never cut to its low bits
+// (65537 x 1 once gave a block of one byte).
 TEST_F(HeapTest, CallocRefusesOversizedProducts) {
-  EXPECT_EQ(ChCalloc(8189, 8), nullptr);  // 65512 bytes
-  auto* p = static_cast<uint8_t*>(ChCalloc(8188, 8));
-  ASSERT_NE(p, nullptr);
-  for (int k = 0; k < 8188 * 8; ++k) ASSERT_EQ(p[k], 0);
+  const struct {
+    uint32_t count, size;
+    bool granted;
+  } rows[] = {
+      {8188, 8, true},  {8189, 8, false},  // 65504 and 65512 bytes
+      {65504, 1, true}, {65505, 1, false},
+      {65537, 1, false}, {0x10000 + 8188, 8, false}, {65536, 0, false}, {UINT32_MAX, 1, false},
+      {2, 0x80000000u, false},  // the product does not wrap either
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.count << " x " << row.size);
+    auto* p = static_cast<uint8_t*>(ChCalloc(row.count, row.size));
+    EXPECT_EQ(p != nullptr, row.granted);
+    if (!p) continue;
+    for (uint32_t k = 0; k < row.count * row.size; ++k) ASSERT_EQ(p[k], 0);
+    ChFree(p);
+  }
 }
 
 // Random allocations and frees, checked against what a correct heap must

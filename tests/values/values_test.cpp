@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
 
-#include "host/script/heap.h"
-#include "host/script/symlist.h"
-#include "host/script/value_internal.h"
+#include <vector>
+
+#include "host/script/values/heap.h"
+#include "host/script/values/symlist.h"
+#include "host/script/values/value_internal.h"
 #include "tests/support/runner_fixture.h"
 
 namespace tvx {
@@ -145,6 +148,81 @@ TEST_F(ValuesTest, DestroyRunsOnceWhenTheLastReferenceGoes) {
   ObjectSet(&a, ObjectNew(nullptr, &data, CountDestroy));
   NilSet(&a);
   EXPECT_EQ(g_destroyed, 1);
+}
+
+// Runs body on a thread whose stack is far smaller than any chain the pool
+// can hold: a release that recursed once per link would overflow it.
+template <class Body>
+void OnSmallStack(Body body) {
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 256 * 1024);
+  pthread_t thread;
+  auto run = [](void* p) -> void* {
+    (*static_cast<Body*>(p))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attr, run, &body), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+}
+
+// One more link in front of head: a new block holding head becomes head.
+// False when the pool is full.
+bool PrependVector(Evalue& head, const Evalue&) {
+  VectorRec* v = VectorNew(1);
+  if (!v) return false;
+  EvalueCopy(&v->elements[0], &head);
+  VectorSet(&head, v);
+  return true;
+}
+
+bool PrependObject(Evalue& head, const Evalue& cls) {
+  ObjectRec* o = ObjectNew(&cls, nullptr, nullptr);
+  if (!o) return false;
+  EvalueCopy(&o->ivars[0], &head);
+  ObjectSet(&head, o);
+  return true;
+}
+
+TEST_F(ValuesTest, ChainsAsLongAsThePoolHoldsAreFreedWithoutRecursion) {
+  ClassRec* cls = ClassNew(StringMake("Link"), nullptr);
+  Evalue nil{}, cv{};
+  ClassAddSelector(cls, "next", 1, &nil);
+  ClassSet(&cv, cls);
+  uint32_t free_before = HeapStatistics(runner_.heap).free_bytes;
+  const struct {
+    const char* name;
+    bool (*prepend)(Evalue& head, const Evalue& cls);
+  } cases[] = {
+      {"vectors in vectors", PrependVector},
+      {"objects linked through an ivar", PrependObject},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Evalue head{};
+    int links = 0;
+    while (c.prepend(head, cv)) ++links;
+    EXPECT_GT(links, 5000);
+    OnSmallStack([&] { NilSet(&head); });
+    EXPECT_EQ(head.type, EV_NIL);
+    EXPECT_EQ(HeapStatistics(runner_.heap).free_bytes, free_before);
+  }
+}
+
+std::vector<int> g_order;
+void RecordDestroy(ObjectRec* o) { g_order.push_back(*static_cast<int*>(o->data)); }
+
+// What dies with a block is destroyed in the order it died: a vector's
+// elements first to last.
+TEST_F(ValuesTest, ElementsAreDestroyedInTheirOrder) {
+  static int ids[3] = {0, 1, 2};
+  g_order.clear();
+  Evalue hold{};
+  VectorSet(&hold, VectorNew(3));
+  for (int k = 0; k < 3; ++k) ObjectSet(&EvalueVector(&hold)->elements[k], ObjectNew(nullptr, &ids[k], RecordDestroy));
+  NilSet(&hold);
+  EXPECT_EQ(g_order, (std::vector<int>{0, 1, 2}));
 }
 
 TEST_F(ValuesTest, SymListFirstMatchSurvivesIndexing) {
