@@ -34,21 +34,27 @@ IniDocument ReadLocked(const fs::path& file, FileRefusal* refusal = nullptr) {
   return r.refusal == FileRefusal::kNone ? IniDocument::Parse(r.text) : IniDocument{};
 }
 
-// The blanks the reader trims around names and values; a writer that trimmed
-// fewer would write a key that reads back under another name.
-bool Blank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
 std::string_view TrimRight(std::string_view s) {
-  while (!s.empty() && Blank(s.back())) s.remove_suffix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
   return s;
 }
 
 std::string Trimmed(std::string_view s) {
-  while (!s.empty() && Blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   return std::string(TrimRight(s));
 }
 
-bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+// Whether the reader finds the key again under its name: a line that starts
+// with '[' is a section, and the reader also trims form feeds and vertical
+// tabs around a key.
+bool KeyReadsBack(std::string_view k) {
+  auto odd_blank = [](char c) { return c == '\v' || c == '\f'; };
+  return !k.empty() && k.front() != ';' && k.front() != '[' && !odd_blank(k.front()) && !odd_blank(k.back()) &&
+         k.find('=') == std::string_view::npos && !HasLineBreak(k);
+}
+
 
 // Names in a list, each ending in '\0', cut to the buffer as Windows does.
 DWORD CopyList(const std::vector<std::string>& names, char* buffer, DWORD size) {
@@ -175,8 +181,7 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
   std::string sec = section ? Trimmed(section) : "";
   std::string k = key ? Trimmed(key) : "";
   if (!section || !file || sec.find(']') != std::string::npos || HasLineBreak(sec) ||
-      (key && (k.empty() || k.front() == ';' || k.front() == '[' || k.find('=') != std::string::npos ||
-                  HasLineBreak(k)))) {
+      (key && !KeyReadsBack(k))) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }

@@ -188,7 +188,7 @@ TEST_F(ProfileTest, RefusesNamesThatWouldNotReadBack) {
     const char* section;
     const char* key;
   } cases[] = {{nullptr, "k"}, {"A]B", "k"}, {"A\nB", "k"}, {"A", "k=v"}, {"A", "k\n"}, {"A", ";k"}, {"A", " "},
-               {"A", "[k"}, {"A", "\f"}};
+               {"A", "[k"}, {"A", "\f"}, {"A", "\vk"}, {"A", "k\f"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.section ? c.section : "(null)") + "/" + c.key);
     EXPECT_FALSE(WritePrivateProfileString(c.section, c.key, "v", "test.ini"));
@@ -198,9 +198,6 @@ TEST_F(ProfileTest, RefusesNamesThatWouldNotReadBack) {
   EXPECT_TRUE(WritePrivateProfileString("A", "k", "x\n[B]\nj=1", "test.ini"));
   EXPECT_EQ(Get("A", "k"), "x [B] j=1");
   EXPECT_EQ(Get("B", "j"), "dflt");
-  // Form feeds and vertical tabs around a key are blanks to the reader too.
-  EXPECT_TRUE(WritePrivateProfileString("A", "\vk\f", "w", "test.ini"));
-  EXPECT_EQ(Get("A", "k"), "w");
 }
 
 TEST_F(ProfileTest, MalformedFilesReadWhatTheyCan) {
