@@ -29,27 +29,6 @@ class OutputNatives : public OutputFixture {
     return r.value.type == EV_BOOL && r.value.p.u;
   }
   void Printl(const char* text) { EXPECT_FALSE(Call(ExpPrintl, {Str(text)}).error) << LastMessage(); }
-
-  // Calls fn as the interpreter does: until the native sets it, the result
-  // slot holds what the call went through (the function of a call, the
-  // receiver of a send), not NIL.
-  NativeResult CallThrough(NativeFn fn, const Evalue& through, const std::vector<Evalue>& args) {
-    for (Evalue& e : stack_) NilSet(&e);
-    Evalue* result = &stack_[stack_.size() - 2];
-    Evalue* argv = result - 1;
-    int k = 0;
-    for (const Evalue& a : args) EvalueCopy(argv - k++, &a);
-    EvalueCopy(result, &through);
-    NativeResult r;
-    if (setjmp(interp_->error_exit) == 0) {
-      fn(result, int(args.size()), argv);
-      EvalueCopy(&held_, result);
-      r.value = held_;
-    } else {
-      r.error = true;
-    }
-    return r;
-  }
 };
 
 TEST_F(OutputNatives, NewChecksItsArguments) {
@@ -252,7 +231,7 @@ TEST_F(OutputNatives, PrintsCommitSwitchAndCloseAnswerNil) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    NativeResult r = CallThrough(c.fn, c.through, c.args);
+    NativeResult r = CallV(c.fn, c.args, &c.through);
     ASSERT_FALSE(r.error) << LastMessage();
     EXPECT_EQ(r.value.type, EV_NIL) << EvalueTypeName(r.value.type);
   }

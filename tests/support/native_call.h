@@ -38,12 +38,16 @@ class NativeFixture : public RunnerFixture {
 
   // Calls fn with the arguments; the result stays valid until the next call.
   NativeResult Call(NativeFn fn, std::initializer_list<Evalue> args) { return CallV(fn, std::vector<Evalue>(args)); }
-  NativeResult CallV(NativeFn fn, const std::vector<Evalue>& args) {
+  // `through` is what the result slot holds until the native sets it: the
+  // interpreter leaves there what the call went through (the function of a
+  // call, the receiver of a send), not NIL.
+  NativeResult CallV(NativeFn fn, const std::vector<Evalue>& args, const Evalue* through = nullptr) {
     for (Evalue& e : stack_) NilSet(&e);
     Evalue* result = &stack_[stack_.size() - 2];
     Evalue* argv = result - 1;
     int k = 0;
     for (const Evalue& a : args) EvalueCopy(argv - k++, &a);
+    if (through) EvalueCopy(result, through);
     NativeResult r;
     if (setjmp(interp_->error_exit) == 0) {
       fn(result, int(args.size()), argv);
