@@ -149,11 +149,9 @@ TEST(Timer, AcceleratedClockRunsTimersFasterThanRealTime) {
   ASSERT_NE(SendMessage(owner.window(), kStartTimer, 1000, 0), 0);
   ASSERT_TRUE(log.WaitFor(5));  // five virtual seconds within the real-time guard
   owner.Stop();
-  DWORD previous = start;
-  for (size_t i = 0; i < 5; ++i) {
-    EXPECT_GE(log.at[i] - previous, 1000u) << "tick " << i;
-    previous = log.at[i];
-  }
+  // Each tick is due a period after the previous one was taken from the queue; the
+  // handler logs a little later than that, so only the running total is a bound.
+  for (size_t i = 0; i < 5; ++i) EXPECT_GE(log.at[i] - start, 1000u * (i + 1)) << "tick " << i;
 }
 
 TEST(Timer, OnlyTheOwnerThreadSetsAWindowTimer) {
