@@ -1,6 +1,7 @@
 #include "host/runner/runner_record.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -32,6 +33,7 @@ void Publish(const DWORD* slot, void* value) {
 
 extern "C" {
 RunnerRec* TvxCurrentRunner(void) { return t_runner; }
+uint32_t TvxCurrentRunnerId(void) { return t_runner ? t_runner->id : 0; }
 InterpRec* TvxCurrentInterp(void) { return t_interp; }
 void TvxSetCurrentRunner(RunnerRec* runner) {
   t_runner = runner;
@@ -78,6 +80,8 @@ RunnerRec* NewRunnerRecord(const std::string& full_path, int show, HWND parent, 
   }
   std::memcpy(r->script_path, full_path.c_str(), full_path.size() + 1);
   r->show = show;
+  static std::atomic<uint32_t> next_id{1};
+  r->id = next_id.fetch_add(1);
   r->parent = parent;
   return r;
 }

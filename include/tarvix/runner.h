@@ -41,6 +41,7 @@ typedef struct RunnerRec {
   Evalue* args;                /* argc primitive values or STRINGs (as text) */
   char** arg_texts;            /* text of STRING arguments, parallel to args */
   void* host;                  /* the host's own per-runner state */
+  uint32_t id;                 /* unique for the process's life; never 0 */
 } RunnerRec;
 
 static inline int RunnerAborted(const RunnerRec* r) { return __atomic_load_n(&r->abort_flag, __ATOMIC_RELAXED); }
@@ -85,6 +86,8 @@ typedef struct InterpRec {
 
 /* The calling thread's records, or none. */
 RunnerRec* TvxCurrentRunner(void);
+/* The id of the calling thread's runner (what owns a device), 0 for none. */
+uint32_t TvxCurrentRunnerId(void);
 InterpRec* TvxCurrentInterp(void);
 void TvxSetCurrentRunner(RunnerRec* runner);
 void TvxSetCurrentInterp(InterpRec* interp);

@@ -1,0 +1,91 @@
+/* The part of a potentiostat's device record that the board drivers read
+ * and write. The driver library's record (Pstat) begins with this block, so
+ * a driver reaches it through the attached record's system address. Every
+ * field has one declaration here; the library owns everything after it.
+ *
+ * 64 bits: the addresses of the objects the interrupt path uses (interrupt
+ * slot, output queue, signal record) are 64-bit system addresses, checked
+ * against the memory manager's held blocks before each use. The signal's
+ * interrupt-time routine is a small id (1 to 9), never a code address.
+ *
+ * Words that the library and the interrupt path both change (the register
+ * shadows, the mode, the counters) are changed only under `lock`, a spin
+ * word taken with TvxPstatLock. Whoever holds it may then take the board's
+ * own lock inside the drivers (a register request), never the other way
+ * round. */
+#ifndef TARVIX_PSTAT_SHARED_H
+#define TARVIX_PSTAT_SHARED_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "tarvix/devctl.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Shadowed write registers, by ISA offset. */
+#define TVX_REG_CONTROL 12
+#define TVX_REG_CHANNEL 14
+#define TVX_REG_RANGE 20
+#define TVX_REG_MODE 22
+#define TVX_REG_IRQ 28
+
+/* The nine signal types in the order of the signal-table request. */
+#define TVX_SIGNAL_TYPES 9
+/* Entry 15 of a signal table receives the drivers' routine id. */
+#define TVX_SIGNAL_ROUTINE_ENTRY 15
+
+typedef struct PstatShared {
+  uint32_t identity;        /* ISA: port base | selector << 12; PCI: window token */
+  uint32_t lock;            /* 0 free, 1 taken: guards every word below */
+  int32_t acq_mode;         /* set by the set-mode request; -1 before the first */
+  uint8_t seq[4];           /* sequencer bytes b0..b3 */
+  uint16_t shadow_control;  /* register 12 */
+  uint16_t shadow_channel;  /* register 14 */
+  uint16_t shadow_range;    /* register 20 */
+  uint16_t shadow_mode;     /* register 22 */
+  uint16_t shadow_irq;      /* register 28 */
+  uint16_t reserved0;
+  int32_t ctrl_mode;        /* 0 galvanostat, 1 potentiostat, 2 ZRA, 3 none */
+  int32_t pos_feed_enable;  /* positive feedback on */
+  int32_t irupt_calc_mode;  /* current-interrupt calculation mode, 0 = none */
+  int32_t range_count[2];   /* the two ranging counters of modes 8-10 */
+  int32_t signal_running;   /* mode 17 marks the signal running */
+  uint32_t signal_routine;  /* 0 none, 1..9 the attached signal's routine id */
+  uint64_t slot;            /* IrqSlot, system address; 0 none */
+  uint64_t queue;           /* output Queue, system address; 0 none */
+  uint64_t signal;          /* signal record, system address; 0 none */
+  uint32_t set_mode_error;  /* 0, 0xE000000B or 0xE000000D from the last set-mode */
+  uint32_t reserved1;
+} PstatShared;
+
+TVX_STATIC_ASSERT(offsetof(PstatShared, identity) == 0, "shared record layout");
+TVX_STATIC_ASSERT(offsetof(PstatShared, slot) % 8 == 0, "shared record layout");
+TVX_STATIC_ASSERT(sizeof(PstatShared) % 8 == 0, "shared record layout");
+
+/* Acquisition mode before the first set-mode request. */
+#define TVX_ACQ_MODE_UNKNOWN (-1)
+
+#ifdef __cplusplus
+}
+
+#include <atomic>
+#include <thread>
+
+/* The spin word is held for a handful of register requests at most. */
+inline void TvxPstatLock(PstatShared* p) {
+  std::atomic_ref<uint32_t> word(p->lock);
+  uint32_t expected = 0;
+  while (!word.compare_exchange_weak(expected, 1, std::memory_order_acquire, std::memory_order_relaxed)) {
+    expected = 0;
+    std::this_thread::yield();
+  }
+}
+inline void TvxPstatUnlock(PstatShared* p) {
+  std::atomic_ref<uint32_t>(p->lock).store(0, std::memory_order_release);
+}
+#endif
+
+#endif
