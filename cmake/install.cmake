@@ -1,6 +1,7 @@
 # Installing: the program finds everything relative to its own directory, so
 # an installed tree works under any prefix and may be moved whole.
 #   bin/tarvix
+#   bin/orca.so, bin/narwhal.so   the potentiostat drivers, which the device list loads
 #   lib/libtarvix.so                the host, which the program and plug-ins link
 #   lib/tarvix/libtarvix_gui.so     the windows, which the program loads
 #   share/tarvix/scripts/           the script library and the shipped scripts
@@ -28,4 +29,12 @@ if(TARGET tarvix_gui)
   set_target_properties(tarvix_gui PROPERTIES INSTALL_RPATH "$ORIGIN/${tvx_plugins_to_lib}")
   install(TARGETS tarvix_gui LIBRARY DESTINATION ${TVX_INSTALL_PLUGINDIR})
 endif()
+# The potentiostat driver libraries sit beside the program: its directory is
+# the system directory that the device list loads them from.
+foreach(driver orca narwhal)
+  if(TARGET ${driver})
+    set_target_properties(${driver} PROPERTIES INSTALL_RPATH "$ORIGIN/${tvx_bin_to_lib}")
+    install(TARGETS ${driver} LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+endforeach()
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/scripts/ DESTINATION ${TVX_INSTALL_SCRIPTDIR})

@@ -55,4 +55,18 @@ BOOL PulseEvent(HANDLE event) {
   });
 }
 
+std::shared_ptr<KernelObject> ReferenceEvent(HANDLE event) {
+  auto e = LookupHandleAs<EventObject>(event);
+  if (!e) SetLastError(ERROR_INVALID_HANDLE);
+  return e;
+}
+
+void SetEventObject(KernelObject& event) {
+  auto* e = dynamic_cast<EventObject*>(&event);
+  if (!e) return;
+  std::lock_guard lock(KernelLock());
+  e->Set(true);
+  e->WakeWaiters();
+}
+
 }  // namespace tvx::plat

@@ -11,4 +11,11 @@ BOOL ResetEvent(HANDLE event);
 // reset) and leaves the event reset.
 BOOL PulseEvent(HANDLE event);
 
+// A counted reference to the event behind a handle, which stays usable
+// after the handle is closed (a driver keeps one); null, with last error
+// ERROR_INVALID_HANDLE, when the handle is not an event.
+std::shared_ptr<KernelObject> ReferenceEvent(HANDLE event);
+// Sets an event held by such a reference.
+void SetEventObject(KernelObject& event);
+
 }  // namespace tvx::plat

@@ -18,6 +18,14 @@ std::mutex g_mutex;
 fs::path g_directory;                                     // guarded by g_mutex
 std::map<std::string, std::shared_ptr<std::mutex>> g_file_locks;  // guarded by g_mutex
 
+struct ProfileDefaults {
+  std::string file;
+  std::string marker;
+  IniDocument keys;
+};
+std::mutex g_defaults_mutex;
+std::vector<ProfileDefaults> g_defaults;  // guarded by g_defaults_mutex
+
 std::shared_ptr<std::mutex> FileLock(const fs::path& file) {
   std::error_code ec;
   fs::path key = fs::weakly_canonical(fs::absolute(file, ec), ec);
@@ -124,11 +132,41 @@ std::string ProfileProblem(const fs::path& file) {
   return r.refusal == FileRefusal::kMissing ? std::string() : RefusalText(r);
 }
 
+namespace {
+void ApplyDefaults(const fs::path& file, IniDocument& doc) {
+  std::vector<ProfileDefaults> all;
+  {
+    std::lock_guard lock(g_defaults_mutex);
+    if (g_defaults.empty()) return;
+    all = g_defaults;
+  }
+  for (const ProfileDefaults& d : all) {
+    if (ProfilePath(d.file.c_str()) != file || doc.HasSection(d.marker)) continue;
+    for (const std::string& section : d.keys.SectionNames()) {
+      if (!doc.HasSection(section)) doc.AddSection(section);
+      for (const std::string& key : d.keys.KeyNames(section).value_or(std::vector<std::string>{}))
+        if (!doc.Value(section, key)) doc.Set(section, key, d.keys.Value(section, key).value_or(""));
+    }
+  }
+}
+}  // namespace
+
+void SetProfileDefaults(const char* file, const std::string& marker, const IniDocument& defaults) {
+  std::lock_guard lock(g_defaults_mutex);
+  std::erase_if(g_defaults, [&](const ProfileDefaults& d) { return d.file == file; });
+  if (!defaults.SectionNames().empty()) g_defaults.push_back({file, marker, defaults});
+}
+
 IniDocument LoadProfile(const fs::path& file) {
   if (file.empty()) return {};
-  auto m = FileLock(file);
-  std::lock_guard lock(*m);
-  return ReadLocked(file);
+  IniDocument doc;
+  {
+    auto m = FileLock(file);
+    std::lock_guard lock(*m);
+    doc = ReadLocked(file);
+  }
+  ApplyDefaults(file, doc);
+  return doc;
 }
 
 bool UpdateProfile(const fs::path& file, const std::function<bool(IniDocument&)>& change) {

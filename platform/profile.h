@@ -36,6 +36,13 @@ std::filesystem::path ProfilePath(const char* file);
 // can be, or is missing (it reads as empty and may be created).
 std::string ProfileProblem(const std::filesystem::path& file);
 
+// Keys that `file` (a name as the readers give it) reads as holding while
+// it has no section `marker`: the program's built-in configuration, in
+// force until the user writes that section. Keys the file has win; nothing
+// of the defaults is ever written to the file. Replaces earlier defaults
+// for the file; an empty document removes them.
+void SetProfileDefaults(const char* file, const std::string& marker, const IniDocument& defaults);
+
 DWORD GetPrivateProfileString(const char* section, const char* key, const char* fallback,
                               char* buffer, DWORD size, const char* file);
 // The value's integer: optional sign, then decimal digits or a 0x, 0o or

@@ -9,7 +9,7 @@
 #include "host/runner/runner_record.h"
 #include "host/runner/runner_start.h"
 #include "host/config/config_dir.h"
-#include "host/shell/main_window.h"
+#include "host/shell/device_support.h"
 #include "host/shell/main_window.h"
 #include "host/config/settings.h"
 #include "platform/clock.h"
@@ -32,6 +32,7 @@ int Run(const ConsoleOptions& o) {
   ConsoleFrontEnd front_end(o);
   front_end.Install();
   if (!RunnerProgramStart() || !MainWindowCreate()) return kExitCouldNotRun;
+  DevicesStart();
   auto outcome = std::make_shared<RunnerOutcome>();
   RunnerRequest q{o.test_only ? 0 : 1, GhMainWnd, o.script, {}, outcome};
   for (const std::string& a : o.args) q.args.push_back(ParseScriptArgument(a));

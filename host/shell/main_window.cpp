@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "host/runner/runner_window.h"
+#include "host/shell/device_support.h"
 #include "host/shell/main_menu.h"
 #include "host/shell/main_window_close.h"
 #include "host/shell/recent_list.h"
@@ -223,6 +224,8 @@ bool MainWindowCreate() {
 }
 
 void MainWindowDestroy() {
+  // The devices go first, while everything they might use still stands.
+  DevicesRelease();
   if (GhMainWnd) plat::DestroyWindow(GhMainWnd);
   GhMainWnd = 0;
   g_active.store(0);
@@ -232,6 +235,7 @@ void MainWindowDestroy() {
   State().children.clear();
   State().dialogs.clear();
   State().expt = RecentList{};
+  DevicesClose();
 }
 
 HWND ActiveChild() { return g_active.load(); }

@@ -1,7 +1,7 @@
 #include "host/shell/shell_thread.h"
 
 #include "host/runner/runner_record.h"
-#include "host/shell/main_window.h"
+#include "host/shell/device_support.h"
 #include "host/shell/main_window.h"
 #include "platform/event.h"
 #include "platform/message_queue.h"
@@ -33,6 +33,9 @@ DWORD ShellThread::Body(HANDLE ready, bool* made) {
   main_ = GhMainWnd;
   *made = ok;
   plat::SetEvent(ready);  // `made` and `ready` belong to Start, which returns now
+  // After `ready`: a device's message box needs the front end's thread,
+  // which waits in Start until then.
+  if (ok) DevicesStart();
   if (ok) RunMainLoop();
   // A loop that ended on its own left no runner; one ended from outside may.
   RunnerWaitAll(INFINITE);

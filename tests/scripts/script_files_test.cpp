@@ -444,8 +444,11 @@ class ExampleScript : public ::testing::TestWithParam<std::string> {};
 TEST_P(ExampleScript, RunsCleanly) {
   fs::path script = fs::path(TVX_SOURCE_DIR) / "scripts" / "examples" / GetParam();
   Scratch scratch("example_" + script.stem().string(), Expectations{});
-  test::ProcessResult r = test::RunProcess({std::string(TVX_BIN_DIR) + "/tarvix", "run", script.string()}, "", 120,
-                                           {"TARVIX_CONFIG_DIR=" + scratch.config().string()});
+  // An example may write data files: into the scratch directory's home, not
+  // the user's (env replaces HOME; an added entry would come after it).
+  test::ProcessResult r = test::RunProcess(
+      {"/usr/bin/env", "HOME=" + scratch.dir().string(), std::string(TVX_BIN_DIR) + "/tarvix", "run", script.string()},
+      "", 120, {"TARVIX_CONFIG_DIR=" + scratch.config().string()});
   ASSERT_FALSE(r.timed_out);
   EXPECT_EQ(r.err, "");
   EXPECT_NE(r.out, "");

@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "host/script/interpreter/host_exports.h"
+#include "host/script/interpreter/host_library.h"
 #include "host/script/libsupport/path_resolve.h"
 #include "host/script/values/symlist.h"
 #include "host/script/values/value_internal.h"
@@ -104,6 +106,26 @@ LibraryRec* LibraryNew(const char* file) {
     return nullptr;
   }
   return lib;
+}
+
+LibraryRec* HostLibraryLoad(const char* file) {
+  if (!file || !*file) return nullptr;
+  std::string path = LocateLibrary(file);
+  if (path.empty()) return nullptr;
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) return nullptr;
+  auto table_fn = reinterpret_cast<TvxExportTableFn>(dlsym(handle, TVX_EXPORT_TABLE_SYMBOL));
+  const TvxExportTable* table = table_fn ? table_fn() : nullptr;
+  RegisterLibraryModule(handle, table);
+  auto* lib = table ? new (std::nothrow) LibraryRec{handle, table} : nullptr;
+  if (!lib) CloseModule(handle);
+  return lib;
+}
+
+void HostLibraryUnload(LibraryRec* library) {
+  if (!library) return;
+  CloseModule(library->handle);
+  delete library;
 }
 
 void* LibraryHandle(LibraryRec* library) { return library ? library->handle : nullptr; }

@@ -1,0 +1,165 @@
+// The current-to-voltage converter's range, its limits, and the control
+// mode that selects which pair of limits applies.
+#include <cmath>
+
+#include "pstat/analog_setup.h"
+#include "pstat/calibration.h"
+#include "pstat/initialisation.h"
+#include "pstat/operations.h"
+#include "pstat/registers.h"
+
+using namespace tvx::pstat;
+
+namespace {
+
+constexpr DWORD kModeSettleMs = 10;
+constexpr uint16_t kRangeBits = 0x01E0;
+constexpr uint16_t kFastBits = 0x0C00;
+constexpr int kHighestRangeCode = 12;
+
+void ApplyWorkingLimits(Pstat* p) {
+  const int32_t* limits = p->shared.ctrl_mode == 0 ? p->gal_work : p->pot_work;
+  p->ie_lower = limits[0];
+  p->ie_upper = limits[1];
+}
+
+}  // namespace
+
+extern "C" {
+
+int PstatResetIERange(Pstat* p) {
+  if (p->ie_range > p->ie_upper) p->ie_range = p->ie_upper;
+  if (p->ie_range < p->ie_lower) p->ie_range = p->ie_lower;
+  int range = p->ie_range;
+  uint16_t code = uint16_t(range >= 0 && range <= kHighestRangeCode ? range * 32 : 0);
+  uint16_t speed_clear = 0, speed_set = 0;
+  if (HasSlowSpeed(p) && p->speed_mode == 1) {
+    int speed = range > 4 ? 0 : 1;
+    speed_clear = kFastBits;
+    speed_set = speed == 0 ? kFastBits : 0;
+    if (speed != p->speed) {
+      p->speed = speed;
+      ApplyAmplifierCode(p);
+    }
+  }
+  ChangeShadow(p, kRegRange, uint16_t(kRangeBits | speed_clear), uint16_t(code | speed_set));
+  if (!p->irupt_timer_fixed && range >= 0 && range < kIeRanges) LoadCounter(p, 2, p->irupt_count[range]);
+  UpdateICalib(p);
+  // The electrometer offsets are kept per IE range as well.
+  UpdateVCalib(p);
+  return range;
+}
+
+int PstatIERange(Pstat* p) { return p->ie_range; }
+
+int PstatSetIERange(Pstat* p, int range) {
+  if (range == p->ie_range) return range;
+  p->ie_range = range;
+  return PstatResetIERange(p);
+}
+
+int PstatIncrIERange(Pstat* p) {
+  if (p->ie_range >= p->ie_upper) return p->ie_upper;
+  return PstatSetIERange(p, p->ie_range + 1);
+}
+
+int PstatDecrIERange(Pstat* p) {
+  if (p->ie_range <= p->ie_lower) return p->ie_lower;
+  return PstatSetIERange(p, p->ie_range - 1);
+}
+
+int PstatIERangeLowerLimit(Pstat* p) { return p->ie_lower; }
+int PstatIERangeUpperLimit(Pstat* p) { return p->ie_upper; }
+
+// A lower limit above the upper one would put the board on a range the
+// model lacks: it stops at the upper limit.
+int PstatSetIERangeLowerLimit(Pstat* p, int range) {
+  auto raise = [range](int32_t* work, const int32_t* model) {
+    int lower = range > model[0] ? range : model[0];
+    work[0] = lower > work[1] ? work[1] : lower;
+  };
+  raise(p->pot_work, p->pot_limits);
+  raise(p->gal_work, p->gal_limits);
+  ApplyWorkingLimits(p);
+  PstatResetIERange(p);
+  return p->ie_lower;
+}
+
+int PstatIERangeMode(Pstat* p) { return p->ie_mode; }
+
+int PstatSetIERangeMode(Pstat* p, int mode) {
+  if (!IsLdx(p)) p->ie_mode = mode;
+  return p->ie_mode;
+}
+
+double PstatIEResistor(Pstat* p, int range) { return range >= 0 && range < kIeRanges ? p->ie_r[range] : 0.0; }
+
+int PstatCtrlMode(Pstat* p) { return p->shared.ctrl_mode; }
+
+int PstatSetCtrlMode(Pstat* p, int mode) {
+  if (mode < 0 || mode > 3) return -1;
+  if ((mode == 0 || mode == 3) && p->shared.pos_feed_enable) return -1;
+  if (mode == p->shared.ctrl_mode) return mode;
+  int cell = p->cell;
+  PstatSetCell(p, 0);
+  SetModeBits(p, mode);
+  ApplyWorkingLimits(p);
+  ChangeShadow(p, kRegRange, 0, 0);
+  PstatResetIERange(p);
+  BoardWait(p, kModeSettleMs);
+  UpdateDacCalib(p);
+  PstatSetBias(p, 0);
+  PstatSetScan(p, 0);
+  PstatLatchDacs(p);
+  PstatSetCell(p, cell);
+  return mode;
+}
+
+}  // extern "C"
+
+namespace tvx::pstat {
+
+// Initialisation's potentiostat mode: the mode bits reach the board with
+// the range reset's single write.
+void StartInPotentiostatMode(Pstat* p) {
+  SetModeBits(p, 1);
+  ApplyWorkingLimits(p);
+  p->ie_range = p->ie_upper;
+  PstatResetIERange(p);
+}
+
+}  // namespace tvx::pstat
+
+extern "C" {
+
+// The most sensitive range that holds the current at 81.25 % of full scale;
+// the top range holds it up to 93.75 %.
+int PstatTestIERange(Pstat* p, double amperes) {
+  double x = std::fabs(amperes);
+  if (IsLdx(p)) {
+    for (int r = p->ie_lower; r <= p->ie_upper; ++r)
+      if (r >= 0 && r < kIeRanges && x <= p->ldx_fsout * std::fabs(p->ie_g[r])) return r;
+    return -2;
+  }
+  for (int r = p->ie_lower; r < p->ie_upper; ++r)
+    if (r >= 0 && r < kIeRanges && x <= 2.6624 * p->ie_g[r]) return r;
+  int top = p->ie_upper;
+  return top >= 0 && top < kIeRanges && x <= 3.072 * p->ie_g[top] ? top : -2;
+}
+
+double PstatIEResolution(Pstat* p, int ich_range, int ie_range) {
+  double r = PstatIEResistor(p, ie_range);
+  return r ? PstatIchResolution(p, ich_range) / r : 0.0;
+}
+
+double PstatGstatRatio(Pstat* p, int range) {
+  double r = PstatIEResistor(p, range);
+  return r ? p->sign_factor / r : 0.0;
+}
+
+double PstatIEConvert(Pstat* p, int range, double amperes) {
+  int sign = p->convention == 1 ? p->model_sign : -p->model_sign;
+  return amperes * PstatIEResistor(p, range) * sign;
+}
+
+}  // extern "C"
