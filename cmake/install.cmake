@@ -1,9 +1,9 @@
 # Installing: the program finds everything relative to its own directory, so
 # an installed tree works under any prefix and may be moved whole.
 #   bin/tarvix
-#   bin/orca.so, bin/narwhal.so   the potentiostat drivers, which the device list loads
 #   lib/libtarvix.so                the host, which the program and plug-ins link
 #   lib/tarvix/libtarvix_gui.so     the windows, which the program loads
+#   lib/tarvix/orca.so, narwhal.so  the potentiostat drivers, which the device list loads
 #   share/tarvix/scripts/           the script library and the shipped scripts
 # In the build tree a marker beside the program names the source tree's
 # scripts instead; it is never installed.
@@ -18,7 +18,8 @@ file(RELATIVE_PATH tvx_bin_to_plugins ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTA
 file(RELATIVE_PATH tvx_bin_to_scripts ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/tarvix/scripts)
 file(RELATIVE_PATH tvx_plugins_to_lib ${CMAKE_INSTALL_FULL_LIBDIR}/tarvix ${CMAKE_INSTALL_FULL_LIBDIR})
 
-target_compile_definitions(tvx_config PRIVATE TVX_SCRIPTS_FROM_PROGRAM="${tvx_bin_to_scripts}")
+target_compile_definitions(tvx_config PRIVATE TVX_SCRIPTS_FROM_PROGRAM="${tvx_bin_to_scripts}"
+                                              TVX_PLUGINS_FROM_PROGRAM="${tvx_bin_to_plugins}/")
 target_compile_definitions(tarvix PRIVATE TVX_GUI_FROM_PROGRAM="${tvx_bin_to_plugins}/libtarvix_gui.so")
 file(WRITE ${CMAKE_BINARY_DIR}/bin/tarvix.build-tree "${CMAKE_SOURCE_DIR}/scripts\n")
 
@@ -29,12 +30,10 @@ if(TARGET tarvix_gui)
   set_target_properties(tarvix_gui PROPERTIES INSTALL_RPATH "$ORIGIN/${tvx_plugins_to_lib}")
   install(TARGETS tarvix_gui LIBRARY DESTINATION ${TVX_INSTALL_PLUGINDIR})
 endif()
-# The potentiostat driver libraries sit beside the program: its directory is
-# the system directory that the device list loads them from.
+# The potentiostat driver libraries are plug-ins too: installed, the plug-in
+# directory is the system directory that the device list loads them from.
 foreach(driver orca narwhal)
-  if(TARGET ${driver})
-    set_target_properties(${driver} PROPERTIES INSTALL_RPATH "$ORIGIN/${tvx_bin_to_lib}")
-    install(TARGETS ${driver} LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR})
-  endif()
+  set_target_properties(${driver} PROPERTIES INSTALL_RPATH "$ORIGIN/${tvx_plugins_to_lib}")
+  install(TARGETS ${driver} LIBRARY DESTINATION ${TVX_INSTALL_PLUGINDIR})
 endforeach()
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/scripts/ DESTINATION ${TVX_INSTALL_SCRIPTDIR})

@@ -88,6 +88,16 @@ std::string ShippedScriptDirectory() {
   return std::filesystem::path(program + TVX_SCRIPTS_FROM_PROGRAM).lexically_normal().string();
 }
 
+// Where plug-in libraries are looked for first: installed, the program's
+// library directory; in the build tree, the program's own directory.
+std::string SystemDirectory() {
+  std::string program = ProgramDirectory();
+  if (program.empty()) return {};
+  if (plat::ReadRegularFile(program + kBuildTreeMarker, TVX_MAX_PATH).refusal == plat::FileRefusal::kNone)
+    return program;
+  return std::filesystem::path(program + TVX_PLUGINS_FROM_PROGRAM).lexically_normal().string();
+}
+
 void CheckFile(const std::filesystem::path& file, Problems* problems) {
   std::string why = plat::ProfileProblem(file);
   if (!why.empty()) problems->Add("Cannot read " + file.string() + ": " + why + ". Its defaults are used.");
@@ -138,7 +148,7 @@ bool SetDirectory(char* dir, const char* value) {
 }
 
 void SettingsDefaults() {
-  SetDirectory(GszSystemDir, ProgramDirectory().c_str());
+  SetDirectory(GszSystemDir, SystemDirectory().c_str());
   SetDirectory(GszScriptDir, ShippedScriptDirectory().c_str());
   std::string home = HomeDirectory();
   std::string data = (home.empty() ? std::string(".") : home) + "/tarvix-data";

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tests/support/process.h"
@@ -59,15 +60,16 @@ TEST_F(Install, TheInstalledProgramRunsFromAnyPrefixAndDirectory) {
   fs::rename(first, prefix);
 
   const fs::path scripts = prefix / "share/tarvix/scripts";
-  for (const fs::path& p : {prefix / "bin/tarvix", prefix / "lib/libtarvix.so", scripts / "lib/system.inc",
-                            scripts / "examples/demo.exp"})
+  for (const fs::path& p : {prefix / "bin/tarvix", prefix / "lib/libtarvix.so", prefix / "lib/tarvix/orca.so",
+                            prefix / "lib/tarvix/narwhal.so", scripts / "lib/system.inc", scripts / "examples/demo.exp"})
     EXPECT_TRUE(fs::is_regular_file(p)) << p << " is installed";
   EXPECT_FALSE(fs::exists(prefix / "bin/tarvix.build-tree")) << "the build tree's marker stays there";
 #ifdef TVX_WITH_GUI
   EXPECT_TRUE(fs::is_regular_file(prefix / "lib/tarvix/libtarvix_gui.so"));
 #endif
   if (fs::exists("/usr/bin/readelf")) {
-    for (const fs::path& p : {prefix / "bin/tarvix", prefix / "lib/tarvix/libtarvix_gui.so"}) {
+    for (const fs::path& p : {prefix / "bin/tarvix", prefix / "lib/tarvix/libtarvix_gui.so",
+                              prefix / "lib/tarvix/orca.so", prefix / "lib/tarvix/narwhal.so"}) {
       if (!fs::exists(p)) continue;
       std::string runpath = Runpath(p);
       SCOPED_TRACE(p.string() + " RUNPATH " + runpath);
@@ -98,6 +100,19 @@ TEST_F(Install, TheInstalledProgramRunsFromAnyPrefixAndDirectory) {
   ProcessResult probe = RunIn(cwd, {(prefix / "bin/tarvix").string(), "run", "probe.exp"}, env);
   EXPECT_EQ(probe.status, 0) << probe.err;
   EXPECT_EQ(probe.out, "installed 60\n");
+
+  // The default potentiostats load their driver libraries from the
+  // installed plug-in directory.
+  ProcessResult devices = RunIn(
+      cwd, {(prefix / "bin/tarvix").string(), "run", (scripts / "examples/devices.exp").string(),
+            (cwd / "DEVICES.DTA").string()},
+      env);
+  EXPECT_EQ(devices.status, 0) << devices.err;
+  EXPECT_EQ(devices.err, "");
+  std::ifstream data(cwd / "DEVICES.DTA");
+  std::string text((std::istreambuf_iterator<char>(data)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("Sim ISA Pstat\tPotentiostat"), std::string::npos) << text;
+  EXPECT_NE(text.find("Sim PCI Pstat\tPotentiostat"), std::string::npos) << text;
 
 #ifdef TVX_WITH_GUI
   // The windows' library loads from its installed place (its usage needs
