@@ -46,6 +46,25 @@ constexpr int kPosFeedCodeMax = 0x3FFF;
 
 }  // namespace
 
+namespace tvx::pstat {
+
+// The DAC code scales the compensation by the IE range's conductance, so
+// the requested resistance is kept and the code follows the range.
+void ProgramPosFeed(Pstat* p, bool always_write) {
+  double g = p->ie_g[p->ie_range >= 0 && p->ie_range < kIeRanges ? p->ie_range : 0];
+  int code = p->pf_request > 0 ? Nearest(p->pf_request * g * 16384) : 0;
+  if (code > kPosFeedCodeMax) code = kPosFeedCodeMax;
+  if (code < 0) code = 0;
+  p->pf_resistance = code && g ? code / (16384 * g) : 0.0;
+  if (!always_write && code == p->pf_code) return;
+  p->pf_code = code;
+  WriteWord(p, kRegPosFeed, uint16_t(code));
+}
+
+void RescalePosFeed(Pstat* p) { ProgramPosFeed(p, false); }
+
+}  // namespace tvx::pstat
+
 extern "C" {
 
 // On: working electrode first, then the counter electrode; off in reverse.
@@ -153,13 +172,8 @@ int PstatSetGround(Pstat* p, int ground) {
 int PstatGround(Pstat* p) { return p->ground; }
 
 double PstatSetPosFeedResistance(Pstat* p, double ohms) {
-  double g = p->ie_g[p->ie_range >= 0 && p->ie_range < kIeRanges ? p->ie_range : 0];
-  int code = ohms > 0 ? Nearest(ohms * g * 16384) : 0;
-  if (code > kPosFeedCodeMax) code = kPosFeedCodeMax;
-  if (code < 0) code = 0;
-  p->pf_code = code;
-  p->pf_resistance = code && g ? code / (16384 * g) : 0.0;
-  WriteWord(p, kRegPosFeed, uint16_t(code));
+  p->pf_request = ohms > 0 ? ohms : 0.0;
+  ProgramPosFeed(p, true);
   return p->pf_resistance;
 }
 

@@ -12,5 +12,9 @@ bool HasSlowSpeed(const Pstat* p);
 void ApplyAmplifierCode(Pstat* p);
 // The cell and range control bits 3-4 of a control mode, in the shadow only.
 void SetModeBits(Pstat* p, int mode);
+// Programs the positive-feedback DAC for the requested resistance on the
+// present IE range; the second form writes only when the code changes.
+void ProgramPosFeed(Pstat* p, bool always_write);
+void RescalePosFeed(Pstat* p);
 
 }  // namespace tvx::pstat

@@ -40,6 +40,7 @@ double PstatAchResolution(Pstat* p, int) { return p->ach_gain * kVoltsPerCount; 
 int PstatAchRange(Pstat*) { return 0; }
 int PstatSetAchRange(Pstat*, int) { return 0; }
 int PstatTestAchRange(Pstat*, double volts) { return volts > 3.2767 || volts < -3.2767 ? -2 : 0; }
+int PstatTestAchRangeAC(Pstat* p, double volts, double) { return PstatTestAchRange(p, volts); }
 
 void PstatReadCalib(Pstat* p) { ReadCalibration(p); }
 

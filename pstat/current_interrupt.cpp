@@ -2,6 +2,7 @@
 // modes, the interrupt value added to the bias DAC and the interrupt time
 // loaded into timer counter 2 per IE range.
 #include <algorithm>
+#include <cmath>
 
 #include "pstat/calibration.h"
 #include "pstat/operations.h"
@@ -15,6 +16,7 @@ namespace {
 constexpr double kTimerHz = 2e6;
 constexpr int kFirstTimedRange = 3;
 constexpr int kLastTimedRange = 11;
+constexpr double kConverged = 0.0005;
 
 }  // namespace
 
@@ -68,6 +70,44 @@ double PstatSetIruptTimer(Pstat* p, double seconds) {
   }
   if (p->ie_range >= 0 && p->ie_range < kIeRanges) LoadCounter(p, 2, p->irupt_count[p->ie_range]);
   return seconds;
+}
+
+// One step of the interrupt value towards the IR drop: feedback mode 1
+// takes the drop b (scaled by the gain), mode 2 moves by the gain times
+// the difference between the applied potential and the measured one (a).
+// Converged when the value moved by less than half a millivolt. In mode 1
+// that is the change of the value itself: measured against b alone, a gain
+// other than 1 would never converge.
+int PstatIruptAdjust(Pstat* p, double a, double b) {
+  double value, deviation;
+  switch (p->irupt_fb_mode) {
+    case 1:
+      value = b * p->irupt_gain;
+      deviation = value - p->irupt_value;
+      break;
+    case 2:
+      deviation = p->irupt_gain * (p->applied_scan + p->applied_bias - a);
+      value = p->irupt_value + deviation;
+      break;
+    default: return 1;
+  }
+  PstatSetIruptValue(p, value);
+  return std::fabs(deviation) < kConverged ? 1 : 0;
+}
+
+// The potential free of the IR drop from the samples x, y, z taken after
+// the interrupt: mode 1 extrapolates the trend of y and z by one step, or
+// takes z where the three samples are not monotonic; mode 2 averages y, z.
+double PstatEfCalc(Pstat* p, double x, double y, double z) {
+  switch (p->shared.irupt_calc_mode) {
+    case 1: {
+      double d = y - z, e = x - y;
+      if ((d < 0 && e > 0) || (d > 0 && e < 0)) return z;
+      return y + d;
+    }
+    case 2: return (y + z) / 2;
+    default: return x;
+  }
 }
 
 }  // extern "C"

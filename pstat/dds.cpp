@@ -88,4 +88,8 @@ int PstatSetDDSEnable(Pstat* p, int on) {
 
 int PstatDDSEnable(Pstat* p) { return (ShadowValue(p, kRegControl) & kOutputOff) ? 0 : 1; }
 
+// These boards have no AC coupling.
+int PstatSetACCouple(Pstat*, int, double) { return 0; }
+int PstatACCouple(Pstat*) { return 0; }
+
 }  // extern "C"

@@ -14,8 +14,9 @@ Pstat* DeviceBySection(const char* section);
 // Whether a created board has this serial number (read as an integer).
 bool SerialInUse(long serial);
 
-// The signal tables the boards were given (lifecycle.cpp), once no board
-// is left.
+// The signal tables the boards were given (lifecycle.cpp): made with their
+// operations on first use; freed once no board is left.
+void* SignalTables();
 void FreeSignalTables();
 
 }  // namespace tvx::pstat

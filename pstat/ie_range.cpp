@@ -2,6 +2,7 @@
 // mode that selects which pair of limits applies.
 #include <cmath>
 
+#include "pstat/ac_tables.h"
 #include "pstat/analog_setup.h"
 #include "pstat/calibration.h"
 #include "pstat/initialisation.h"
@@ -47,6 +48,7 @@ int PstatResetIERange(Pstat* p) {
   UpdateICalib(p);
   // The electrometer offsets are kept per IE range as well.
   UpdateVCalib(p);
+  RescalePosFeed(p);
   return range;
 }
 
@@ -161,5 +163,46 @@ double PstatIEConvert(Pstat* p, int range, double amperes) {
   int sign = p->convention == 1 ? p->model_sign : -p->model_sign;
   return amperes * PstatIEResistor(p, range) * sign;
 }
+
+}  // extern "C"
+
+namespace {
+
+bool ValidRange(int r) { return r >= 0 && r < kIeRanges; }
+
+// The frequency up to which a range serves AC work; a range without a
+// correction entry serves none.
+double AcLimit(const Pstat* p, int r) {
+  const AcCorrection* e = AcEntryFor(p, r);
+  return e ? double(e->p[0]) * p->ie_range_freq_factor : 0.0;
+}
+
+}  // namespace
+
+extern "C" {
+
+// The range must keep the AC drop across its resistor within k times the
+// AC potential, serve the frequency, and hold the peak current.
+int PstatTestIERangeAC(Pstat* p, double iac, double eac, double idc, double, double hertz) {
+  double k = HasSlowSpeed(p) ? 3 : 10;
+  int r = p->ie_lower, top = p->ie_upper;
+  while (r < top && ValidRange(r) && std::fabs(iac) * p->ie_r[r] > k * std::fabs(eac)) ++r;
+  while (r < top && ValidRange(r) && AcLimit(p, r) < hertz) ++r;
+  // LDX loads carry negative conductances.
+  double x = 1.414 * std::fabs(iac) + std::fabs(idc);
+  for (; r < top; ++r)
+    if (ValidRange(r) && x <= 2.6624 * std::fabs(p->ie_g[r])) return r;
+  return top;
+}
+
+double PstatFreqLimitUpper(Pstat* p) {
+  switch (p->model) {
+    case 16: case 17: case 32: case 33: return 100000.0;
+    case 18: case 19: case 34: case 35: return 300000.0;
+    default: return 0.0;
+  }
+}
+
+double PstatFreqLimitLower(Pstat*) { return 1e-5; }
 
 }  // extern "C"

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/message_box.h"
+#include "pstat/ac_tables.h"
 #include "pstat/analog_setup.h"
 #include "pstat/calibration.h"
 #include "pstat/family.h"
@@ -96,6 +97,7 @@ void ApplyModel(Pstat* p) {
   SetLimits(p, m.pot, m.gal);
   p->model_sign = HasSlowSpeed(p) ? -1 : 1;
   p->key_table = KeyTableForModel(p->model);
+  SelectAcTables(p);
   if (IsLdx(p)) ReadLdxRanges(p);
 }
 

@@ -12,6 +12,7 @@
 #include "pstat/operations.h"
 #include "pstat/pstat_table.h"
 #include "pstat/registers.h"
+#include "pstat/signal_ops.h"
 #include "tarvix/devctl.h"
 #include "tarvix/devices.h"
 #include "tarvix/locked_memory.h"
@@ -28,7 +29,6 @@ constexpr uint16_t kStartChannel = 0x3131;
 constexpr uint16_t kStartRange = 0x0301;
 constexpr uint16_t kStartMode = 0x001C;
 constexpr uint8_t kStartSequence[4] = {18, 30, 2, 5};
-constexpr int kSignalTableEntries = 16;
 
 struct Failure {
   DWORD code;
@@ -57,11 +57,6 @@ int LineSelect(uint16_t irq) {
 // The nine signal tables the drivers mark with their routine ids; one set
 // for the library, in locked memory so that the drivers may write them.
 void* g_signal_tables = nullptr;
-
-void* SignalTables() {
-  if (!g_signal_tables) g_signal_tables = SystemAllocLocked(TVX_SIGNAL_TYPES * kSignalTableEntries * sizeof(uint64_t));
-  return g_signal_tables;
-}
 
 void SendSignalTables(HANDLE device) {
   auto* base = static_cast<uint64_t*>(SignalTables());
@@ -218,6 +213,14 @@ Pstat* Create(const char* section, HANDLE device) {
 
 namespace tvx::pstat {
 
+void* SignalTables() {
+  if (!g_signal_tables) {
+    g_signal_tables = SystemAllocLocked(TVX_SIGNAL_TYPES * kSignalTableEntries * sizeof(uint64_t));
+    if (g_signal_tables) FillSignalOperations(static_cast<uint64_t*>(g_signal_tables));
+  }
+  return g_signal_tables;
+}
+
 void FreeSignalTables() {
   SystemFreeLocked(g_signal_tables);
   g_signal_tables = nullptr;
@@ -247,6 +250,8 @@ int PstatShutDown(Pstat* p) {
   PstatTimerPause(p);
   PstatIRQDisable(p);
   PstatSetAcqMode(p, 0);
+  // Its forwarding thread must not outlive the record it reads.
+  PstatSetOutputQueue(p, nullptr);
   PstatClrrupt(p);
   PstatSetCell(p, 0);
   __atomic_store_n(&p->owner, 0u, __ATOMIC_RELEASE);

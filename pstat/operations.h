@@ -203,4 +203,21 @@ double PstatIEConvert(Pstat* p, int range, double amperes);
 void PstatGainCorrection(Pstat* p, double corner, double hertz, double* re, double* im);
 void PstatFltCorrection(Pstat* p, double hertz, double* re, double* im);
 void PstatSampleCorrection(Pstat* p, double hertz, double* re, double* im);
+void PstatIECorrection(Pstat* p, double hertz, double* re, double* im);
+int PstatTestIERangeAC(Pstat* p, double iac, double eac, double idc, double edc, double hertz);
+double PstatFreqLimitUpper(Pstat* p);
+double PstatFreqLimitLower(Pstat* p);
+int PstatTestAchRangeAC(Pstat* p, double volts, double hertz);
+int PstatSetACCouple(Pstat* p, int on, double hertz);
+int PstatACCouple(Pstat* p);
+
+// current-interrupt arithmetic, per sample
+int PstatIruptAdjust(Pstat* p, double a, double b);
+double PstatEfCalc(Pstat* p, double x, double y, double z);
+
+// acquisition control block and output queue
+int PstatSetAcqCtrl(Pstat* p, void* block);
+void* PstatAcqCtrl(Pstat* p);
+int PstatSetOutputQueue(Pstat* p, void* queue);
+void* PstatGetOutputQueue(Pstat* p);
 }  // extern "C"

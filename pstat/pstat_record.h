@@ -138,7 +138,8 @@ struct Pstat {
   int32_t ich_offset_enable, vch_offset_enable;
   int32_t cell, stability, ca_speed, speed, speed_mode, convention, ground;
   int32_t ldx_vrange_sel, ldx_idivisor;
-  double pf_resistance;
+  double pf_request;     // the resistance asked for; the code follows the IE range
+  double pf_resistance;  // what the code on the present range gives
   int32_t pf_code;
 
   // current interrupt
@@ -157,7 +158,8 @@ struct Pstat {
   uint16_t timer_n, timer_m;
   double timer_factor, timer_period;
   void* acq_ctrl;
-  void* output_queue;
+  uint64_t acq_ctrl_address;  // the drivers' address of the block
+  void* output_queue;         // atomic: its forwarding thread reads it
   int32_t dds_enable, dds_ampl_bits;
   double dds_freq;
   float dds_ampl;
@@ -165,6 +167,8 @@ struct Pstat {
   // the attached signal (none until signals exist)
   void* signal;
   Evalue signal_value;
+  uint32_t signal_points;  // the attached signal's, from its preparation
+  uint32_t point_counter;
 
   // per-record scratch, so that two runners on two boards never share it
   char over_str[8];

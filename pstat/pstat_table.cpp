@@ -4,6 +4,8 @@
 
 #include "pstat/operations.h"
 #include "pstat/script_natives.h"
+#include "pstat/signal_ops.h"
+#include "pstat/streaming_autorange.h"
 #include "tarvix/devices.h"
 
 namespace {
@@ -25,9 +27,9 @@ namespace {
   X(PstatVchOffsetEnable) X(PstatSetVchOffsetEnable) X(PstatVchFilter) X(PstatSetVchFilter)                     \
   X(PstatTestVchFilter) X(PstatAchRange) X(PstatSetAchRange) X(PstatTestAchRange) X(PstatAchResolution)         \
   X(PstatIERange) X(PstatSetIERange) X(PstatIncrIERange) X(PstatDecrIERange) X(PstatTestIERange)                \
-  N(PstatTestIERangeAC) X(PstatIERangeMode) X(PstatSetIERangeMode) X(PstatIEResolution) X(PstatIEResistor)      \
+  X(PstatTestIERangeAC) X(PstatIERangeMode) X(PstatSetIERangeMode) X(PstatIEResolution) X(PstatIEResistor)      \
   X(PstatSetIruptFbMode) X(PstatSetIruptEuMode) X(PstatSetIruptEoc) X(PstatSetIruptTimer)                       \
-  X(PstatSetIruptGain) X(PstatSetIruptValue) X(PstatGainCorrection) N(PstatIECorrection)                        \
+  X(PstatSetIruptGain) X(PstatSetIruptValue) X(PstatGainCorrection) X(PstatIECorrection)                        \
   X(PstatFltCorrection) X(PstatSampleCorrection) X(PstatPosFeedResistance) X(PstatSetPosFeedResistance)         \
   X(PstatPosFeedEnable) X(PstatSetPosFeedEnable) X(PstatAnalogOut) X(PstatSetAnalogOut) X(PstatTestAnalogOut)   \
   X(PstatAnalogOutPol) X(PstatSetAnalogOutPol) X(PstatDigitalOut) X(PstatSetDigitalOut) X(PstatDigitalIn)      \
@@ -36,8 +38,8 @@ namespace {
   X(PstatBiasResolution) X(PstatBoundBias) X(PstatTestSignal) X(PstatManualPoint) X(PstatIRQDisable)            \
   X(PstatIRQEnable) X(PstatIRQRearm) X(PstatClrrupt) X(PstatGstatRatio) X(PstatSetTimer) X(PstatTimer)          \
   X(PstatTimerContinue) X(PstatTimerPause) X(PstatOverStr) X(PstatOverChk) X(PstatReadCalib) X(PstatCalibKey)   \
-  X(PstatSetCalibKey) N(PstatSetOutputQueue) N(PstatGetOutputQueue) N(PstatSetAcqCtrl) N(PstatAcqCtrl)          \
-  N(PstatNewPoint) N(PstatInitSignal) N(PstatAdvanceSignal) N(PstatSignalIsConst) X(PstatAcqMode)               \
+  X(PstatSetCalibKey) X(PstatSetOutputQueue) X(PstatGetOutputQueue) X(PstatSetAcqCtrl) X(PstatAcqCtrl)          \
+  X(PstatNewPoint) X(PstatInitSignal) X(PstatAdvanceSignal) X(PstatSignalIsConst) X(PstatAcqMode)               \
   X(PstatSetAcqMode) X(PstatConvertI) X(PstatConvertV) X(PstatConvertIch) X(PstatConvertVch) X(PstatConvertAch) \
   X(PstatSetIERangeLowerLimit) X(PstatIERangeLowerLimit) X(PstatIERangeUpperLimit) X(PstatIEConvert)            \
   X(PstatDtaqRegister) X(PstatDtaqNew) X(PstatDtaqDelete) X(PstatSetDDSEnable) X(PstatDDSEnable)                \
@@ -95,6 +97,17 @@ const TvxExport kExports[] = {
     TVX_EXPORT(LRound),
     TVX_EXPORT(FTOL),
     TVX_EXPORT(PstatFindSection),
+    TVX_EXPORT(PstatFreqLimitUpper),
+    TVX_EXPORT(PstatFreqLimitLower),
+    TVX_EXPORT(PstatTestAchRangeAC),
+    TVX_EXPORT(PstatSetACCouple),
+    TVX_EXPORT(PstatACCouple),
+    TVX_EXPORT(PstatIruptAdjust),
+    TVX_EXPORT(PstatEfCalc),
+    TVX_EXPORT(Autorange),
+    TVX_EXPORT(AR_ResetSpoofCounters),
+    TVX_EXPORT(OffsetGain),
+    TVX_EXPORT(OG_ResetVars),
     // The script natives are spelled out, so that the check of natives'
     // frames finds them.
     TvxExport{"ExpPstatNew", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatNew), 0},
@@ -107,6 +120,42 @@ const TvxExport kExports[] = {
     TvxExport{"ExpPstatLabel", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatLabel), 0},
     TvxExport{"ExpPstatSerialNo", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatSerialNo), 0},
     TvxExport{"ExpPstatTableRegister", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatTableRegister), TVX_EXPORT_CAPABILITY},
+    // signals
+    TvxExport{"ExpVconstNew", 0, reinterpret_cast<TvxAnyFn>(&ExpVconstNew), 0},
+    TvxExport{"ExpIconstNew", 0, reinterpret_cast<TvxAnyFn>(&ExpIconstNew), 0},
+    TvxExport{"ExpVstepNew", 0, reinterpret_cast<TvxAnyFn>(&ExpVstepNew), 0},
+    TvxExport{"ExpIstepNew", 0, reinterpret_cast<TvxAnyFn>(&ExpIstepNew), 0},
+    TvxExport{"ExpVdstepNew", 0, reinterpret_cast<TvxAnyFn>(&ExpVdstepNew), 0},
+    TvxExport{"ExpIdstepNew", 0, reinterpret_cast<TvxAnyFn>(&ExpIdstepNew), 0},
+    TvxExport{"ExpVmstepNew", 0, reinterpret_cast<TvxAnyFn>(&ExpVmstepNew), 0},
+    TvxExport{"ExpImstepNew", 0, reinterpret_cast<TvxAnyFn>(&ExpImstepNew), 0},
+    TvxExport{"ExpVrampNew", 0, reinterpret_cast<TvxAnyFn>(&ExpVrampNew), 0},
+    TvxExport{"ExpIrampNew", 0, reinterpret_cast<TvxAnyFn>(&ExpIrampNew), 0},
+    TvxExport{"ExpVupdnNew", 0, reinterpret_cast<TvxAnyFn>(&ExpVupdnNew), 0},
+    TvxExport{"ExpIupdnNew", 0, reinterpret_cast<TvxAnyFn>(&ExpIupdnNew), 0},
+    TvxExport{"ExpVrupdnNew", 0, reinterpret_cast<TvxAnyFn>(&ExpVrupdnNew), 0},
+    TvxExport{"ExpIrupdnNew", 0, reinterpret_cast<TvxAnyFn>(&ExpIrupdnNew), 0},
+    TvxExport{"ExpEpvNew", 0, reinterpret_cast<TvxAnyFn>(&ExpEpvNew), 0},
+    TvxExport{"ExpIpvNew", 0, reinterpret_cast<TvxAnyFn>(&ExpIpvNew), 0},
+    TvxExport{"ExpVcalNew", 0, reinterpret_cast<TvxAnyFn>(&ExpVcalNew), 0},
+    TvxExport{"ExpSignalConstTweak", 0, reinterpret_cast<TvxAnyFn>(&ExpSignalConstTweak), 0},
+    TvxExport{"ExpSignalStepTweak", 0, reinterpret_cast<TvxAnyFn>(&ExpSignalStepTweak), 0},
+    TvxExport{"ExpSignalDstepTweak", 0, reinterpret_cast<TvxAnyFn>(&ExpSignalDstepTweak), 0},
+    TvxExport{"ExpSignalMstepTweak", 0, reinterpret_cast<TvxAnyFn>(&ExpSignalMstepTweak), 0},
+    TvxExport{"ExpSignalRampTweak", 0, reinterpret_cast<TvxAnyFn>(&ExpSignalRampTweak), 0},
+    TvxExport{"ExpSignalUpdnTweak", 0, reinterpret_cast<TvxAnyFn>(&ExpSignalUpdnTweak), 0},
+    TvxExport{"ExpSignalRUpdnTweak", 0, reinterpret_cast<TvxAnyFn>(&ExpSignalRUpdnTweak), 0},
+    TvxExport{"ExpSignalCalTweak", 0, reinterpret_cast<TvxAnyFn>(&ExpSignalCalTweak), 0},
+    TvxExport{"ExpSignalPVTweak", 0, reinterpret_cast<TvxAnyFn>(&ExpSignalPVTweak), 0},
+    TvxExport{"ExpSignalCalRegister", 0, reinterpret_cast<TvxAnyFn>(&ExpSignalCalRegister), TVX_EXPORT_CAPABILITY},
+    TvxExport{"ExpSignalConstRegister", 0, reinterpret_cast<TvxAnyFn>(&ExpSignalConstRegister), TVX_EXPORT_CAPABILITY},
+    TvxExport{"ExpSignalDstepRegister", 0, reinterpret_cast<TvxAnyFn>(&ExpSignalDstepRegister), TVX_EXPORT_CAPABILITY},
+    TvxExport{"ExpSignalMstepRegister", 0, reinterpret_cast<TvxAnyFn>(&ExpSignalMstepRegister), TVX_EXPORT_CAPABILITY},
+    TvxExport{"ExpSignalPVRegister", 0, reinterpret_cast<TvxAnyFn>(&ExpSignalPVRegister), TVX_EXPORT_CAPABILITY},
+    TvxExport{"ExpSignalRampRegister", 0, reinterpret_cast<TvxAnyFn>(&ExpSignalRampRegister), TVX_EXPORT_CAPABILITY},
+    TvxExport{"ExpSignalRUpdnRegister", 0, reinterpret_cast<TvxAnyFn>(&ExpSignalRUpdnRegister), TVX_EXPORT_CAPABILITY},
+    TvxExport{"ExpSignalStepRegister", 0, reinterpret_cast<TvxAnyFn>(&ExpSignalStepRegister), TVX_EXPORT_CAPABILITY},
+    TvxExport{"ExpSignalUpdnRegister", 0, reinterpret_cast<TvxAnyFn>(&ExpSignalUpdnRegister), TVX_EXPORT_CAPABILITY},
 };
 
 }  // namespace

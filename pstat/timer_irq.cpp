@@ -6,6 +6,7 @@
 #include "pstat/registers.h"
 #include "tarvix/devctl.h"
 #include "tarvix/irq_slots.h"
+#include "tarvix/locked_memory.h"
 #include "tarvix/winapi.h"
 
 using namespace tvx::pstat;
@@ -16,6 +17,8 @@ constexpr uint16_t kTimerRun = 0x0080;
 constexpr uint16_t kFastTiming = 0x0080;
 constexpr uint16_t kIrqEnable = 0x0020;
 constexpr double kTimerHz = 2e6;
+// The driver's code for a mode it does not know.
+constexpr DWORD kModeRefused = 0xE000000Bu;
 
 struct Prescale {
   double above;  // periods above this use the row
@@ -82,6 +85,9 @@ int PstatIRQDisable(Pstat* p) {
   return 1;
 }
 
+// A mode the driver refuses leaves the board idle in mode 0; reporting that
+// 0 as the mode set would let a run "start" that never delivers a point, so
+// it is a failure, with the driver's reason as the last error.
 int PstatSetAcqMode(Pstat* p, int mode) {
   SetModeRequest request{uint32_t(reinterpret_cast<uintptr_t>(p)), mode};
   DWORD returned = 0;
@@ -90,10 +96,24 @@ int PstatSetAcqMode(Pstat* p, int mode) {
     return -1;
   TvxPstatLock(&p->shared);
   int stored = p->shared.acq_mode;
+  uint32_t error = p->shared.set_mode_error;
   TvxPstatUnlock(&p->shared);
+  if (stored != mode) {
+    SetLastError(error ? error : kModeRefused);
+    return -1;
+  }
   return stored;
 }
 
 int PstatAcqMode(Pstat* p) { return p->shared.acq_mode; }
+
+// The sampling path reaches the block by its system address.
+int PstatSetAcqCtrl(Pstat* p, void* block) {
+  p->acq_ctrl = block;
+  p->acq_ctrl_address = block ? SystemAddressOf(block) : 0;
+  return 1;
+}
+
+void* PstatAcqCtrl(Pstat* p) { return p->acq_ctrl; }
 
 }  // extern "C"

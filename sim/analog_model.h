@@ -24,6 +24,15 @@ struct AnalogInputs {
   int scan_range = 0;    // 0..2
   int16_t ich_offset_dac = 0;  // registers 16 and 18 as written
   int16_t vch_offset_dac = 0;
+  int stability = 0;           // 0..2, picks the IE converter's feedback capacitor
+  int ca_speed = 0;            // 0 (fastest) .. 3
+  bool pf_on = false;          // positive feedback path closed
+  double pf_fraction = 0;      // PF DAC code / 16384
+  bool interrupted = false;    // the current-interrupt switch is open
+  // The DDS sine summed into the control input: amplitude 0 when it is off.
+  double dds_peak = 0;         // volts
+  double dds_hz = 0;
+  double dds_start = 0;        // board time of phase zero
 };
 
 // Volts at the converter inputs (after gain and offsets) and the analog
@@ -38,18 +47,22 @@ struct ChannelVolts {
 class AnalogModel {
  public:
   virtual ~AnalogModel() = default;
-  // The channels at board time t (seconds, non-decreasing between calls).
+  // The channels at board time t. The inputs are taken to have held since
+  // the previous call; a t not after it reads the present state.
   virtual ChannelVolts Sample(const AnalogInputs& in, double t) = 0;
 };
 
-// A cell that settles at once: a resistor or an open circuit at the applied
-// potential, with the board's error terms (truths) added so that the
-// calibration keys of the same values read back exactly.
-std::unique_ptr<AnalogModel> MakeStaticCellModel(const BoardConfig& config);
+// The potentiostat front end (control amplifier, IE converter, channels
+// and their filters) on the board's configured cell, with the board's error
+// terms (truths) added so that the calibration keys of the same values read
+// back exactly.
+std::unique_ptr<AnalogModel> MakeAnalogModel(const BoardConfig& config);
 
 // Channel gain (signal volts per converter volt) of a channel range number.
 double ChannelGain(int range);
 // IE converter resistor of a model's range, ohms.
 double IeResistor(int model, int range);
+// Corner frequency of a channel filter number, hertz; 0 for no filter.
+double FilterCorner(int filter);
 
 }  // namespace tvx::sim

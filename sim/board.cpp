@@ -1,5 +1,6 @@
 #include "sim/board.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "sim/tick_engine.h"
@@ -25,12 +26,17 @@ constexpr uint16_t kCtrlReset = 1u << 6;  // active low
 constexpr uint16_t kCtrlFast = 1u << 7;
 constexpr uint16_t kCtrlDdsAmplitudeLoad = 1u << 9;
 constexpr uint16_t kCtrlDdsFrequencyLoad = 1u << 10;
+constexpr uint16_t kCtrlDdsOff = 1u << 8;
+constexpr uint16_t kCtrlDdsHold = 1u << 11;
+constexpr double kDdsClockHz = 8e6;
+constexpr double kDdsFullScale = 5.12;
 // Register 14
 constexpr uint16_t kChanStrobe = 1u << 6;
 constexpr uint16_t kChanRun = 1u << 7;
 // Register 20: the bits whose change disturbs the signals for a while
 constexpr uint16_t kRangeSwitchingBits = 0x01FE;
 constexpr uint16_t kRangePfOff = 1u << 9;
+constexpr double kPfFullScale = 16384.0;
 // Register 28
 constexpr uint16_t kIrqLineSelect = 0xC0;
 
@@ -69,7 +75,7 @@ int16_t Adc(double volts) {
 }  // namespace
 
 Board::Board(const BoardConfig& config, std::unique_ptr<AnalogModel> model)
-    : config_(config), model_(model ? std::move(model) : MakeStaticCellModel(config)) {
+    : config_(config), model_(model ? std::move(model) : MakeAnalogModel(config)) {
   if (config_.bus == Bus::kPci) bridge_ = std::make_unique<PciBridge>(config_);
   faults_ = config_.faults;
   // Power-on: positive feedback off, everything else 0.
@@ -170,6 +176,8 @@ void Board::WriteControl(uint16_t old, uint16_t value) {
   uint16_t rose = value & ~old;
   if (rose & kCtrlDdsAmplitudeLoad) dds_amplitude_ = dds_last_;
   if (rose & kCtrlDdsFrequencyLoad) dds_frequency_ = (uint32_t(dds_prev_) << 16) | dds_last_;
+  // Leaving hold starts the sine at phase zero.
+  if (old & ~value & kCtrlDdsHold) dds_start_ = time_;
   // The end of a reset pulse (low while fast timing is on) clears the
   // converter, sequencer and DDS core; the register file is kept.
   if ((rose & kCtrlReset) && (value & kCtrlFast)) {
@@ -302,8 +310,7 @@ bool Board::TickLocked() {
   const uint8_t codes[4] = {uint8_t(seq_a), uint8_t(seq_a >> 8), uint8_t(seq_b), uint8_t(seq_b >> 8)};
   for (uint8_t code : codes) {
     if (done) break;
-    Convert(code, t, &flags, &done);
-    t += kConversionSpacing;
+    Convert(code, &t, &flags, &done);
   }
   overload_ = flags | transient;
   latched_ = true;
@@ -314,13 +321,16 @@ bool Board::TickLocked() {
   return written_[28 / 2] & kIrqEnable;
 }
 
-void Board::Convert(uint8_t code, double t, uint16_t* flags, bool* done) {
+void Board::Convert(uint8_t code, double* at_time, uint16_t* flags, bool* done) {
   if (code & 1) {
     *done = true;
     return;
   }
+  double t = *at_time;
+  *at_time += kConversionSpacing;
+  AnalogInputs inputs = InputsLocked();
   auto sample = [&](double at) {
-    ChannelVolts v = model_->Sample(InputsLocked(), at);
+    ChannelVolts v = model_->Sample(inputs, at);
     if (std::fabs(v.ich) > kChannelFullScale) *flags &= ~(1u << 0);
     if (v.ie_overload) *flags &= ~(1u << 1);
     if (std::fabs(v.vch) > kChannelFullScale) *flags &= ~(1u << 2);
@@ -337,11 +347,14 @@ void Board::Convert(uint8_t code, double t, uint16_t* flags, bool* done) {
     case 30: shift_in(Adc(sample(t).ach)); break;
     case 2: shift_in(Adc(sample(t).vch)); break;
     case 0: {
-      // Current interrupt: two voltage samples, half and whole interval
-      // after the opening. TODO: the static cell does not open the circuit.
+      // Current interrupt: the switch opens now, the voltage is converted
+      // half and whole interval later, and the sequence waits for it.
       double interval = (timer_.count[2] ? timer_.count[2] : 65536.0) / kTimerClockHz;
+      model_->Sample(inputs, t);
+      inputs.interrupted = true;
       shift_in(Adc(sample(t + interval / 2).vch));
       shift_in(Adc(sample(t + interval).vch));
+      *at_time = t + interval + kConversionSpacing;
       break;
     }
     default:
@@ -373,6 +386,18 @@ AnalogInputs Board::InputsLocked() const {
   in.ich_filter = FilterNumber(channel >> 8);
   in.ich_offset_dac = static_cast<int16_t>(written_[16 / 2]);
   in.vch_offset_dac = static_cast<int16_t>(written_[18 / 2]);
+  uint16_t mode = written_[22 / 2];
+  in.stability = std::min(mode & 3, 2);
+  // Speed select is active low; with several bits clear the slowest wins.
+  unsigned speed = (mode >> 2) & 7;
+  in.ca_speed = !(speed & 4) ? 3 : !(speed & 2) ? 2 : !(speed & 1) ? 1 : 0;
+  in.pf_on = !(range & kRangePfOff);
+  in.pf_fraction = (written_[6 / 2] & 0x3FFF) / kPfFullScale;
+  if (!(control & (kCtrlDdsOff | kCtrlDdsHold)) && dds_frequency_ && dds_amplitude_) {
+    in.dds_peak = dds_amplitude_ * kDdsFullScale / std::ldexp(1.0, config_.dds_amplitude_bits);
+    in.dds_hz = dds_frequency_ * kDdsClockHz / 4294967296.0;
+    in.dds_start = dds_start_;
+  }
   return in;
 }
 
@@ -380,8 +405,10 @@ uint16_t Board::LiveOverloadLocked(double t) {
   uint16_t flags = 0x1F;
   bool done = false;
   std::array<int16_t, 5> keep = results_;
-  Convert(18, t, &flags, &done);
-  Convert(2, t, &flags, &done);
+  double at = t;
+  Convert(18, &at, &flags, &done);
+  at = t;
+  Convert(2, &at, &flags, &done);
   results_ = keep;
   return flags;
 }

@@ -125,7 +125,8 @@ class Board : public std::enable_shared_from_this<Board> {
   void WriteIrqControl(uint16_t old, uint16_t value);
   // One tick under the lock; true when the interrupt request is raised.
   bool TickLocked();
-  void Convert(uint8_t code, double t, uint16_t* overload, bool* done);
+  // Converts at *t and moves *t on to the next conversion's instant.
+  void Convert(uint8_t code, double* t, uint16_t* overload, bool* done);
   AnalogInputs InputsLocked() const;
   uint16_t LiveOverloadLocked(double t);
   void Record(bool write, uint16_t offset, uint16_t value);
@@ -147,6 +148,7 @@ class Board : public std::enable_shared_from_this<Board> {
   uint16_t dds_prev_ = 0, dds_last_ = 0;
   uint32_t dds_frequency_ = 0;
   uint16_t dds_amplitude_ = 0;
+  double dds_start_ = 0;  // board time the DDS left hold
   bool pending_ = false;
   bool latched_ = false;  // a sequence has latched the overload register
   uint16_t overload_ = 0x1F;

@@ -1,5 +1,6 @@
 #include "sim/sim_settings.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -70,6 +71,18 @@ class Reader {
     return v;
   }
 
+  std::optional<double> Real(const std::string& section, const std::string& key, double lo, double hi,
+                             const std::string& wanted, const std::string& fallback) {
+    auto text = doc_.Value(section, key);
+    if (!text) return std::nullopt;
+    auto v = ParseReal(*text);
+    if (!v || *v < lo || *v > hi) {
+      Bad(section, key, *text, wanted, fallback);
+      return std::nullopt;
+    }
+    return v;
+  }
+
   std::optional<bool> Flag(const std::string& section, const std::string& key) {
     auto v = Int(section, key, 0, 1, "0");
     if (!v) return std::nullopt;
@@ -110,6 +123,22 @@ void ReadMain(Reader& r, SimSettings* s) {
     s->irq_lines = parsed;
 }
 
+void ReadCell(Reader& r, const std::string& section, CellConfig* cell) {
+  static const char* const kKinds[] = {"resistor", "series_rc", "parallel_rc", "randles", "open"};
+  if (auto kind = r.doc().Value(section, "Cell")) {
+    std::string v = Lower(*kind);
+    if (std::find(std::begin(kKinds), std::end(kKinds), v) != std::end(kKinds)) cell->kind = v;
+    else r.Bad(section, "Cell", *kind, "resistor, series_rc, parallel_rc, randles or open", "resistor");
+  }
+  constexpr double kBig = 1e15;
+  if (auto v = r.Real(section, "Resistance", 1e-3, kBig, "ohms from 0.001 to 1e15", "1000")) cell->resistance = *v;
+  if (auto v = r.Real(section, "Capacitance", 1e-15, 10, "farads from 1e-15 to 10", "1e-6")) cell->capacitance = *v;
+  if (auto v = r.Real(section, "Ru", 0, kBig, "ohms from 0 to 1e15", "0")) cell->ru = *v;
+  if (auto v = r.Real(section, "Warburg", 0, kBig, "ohm s^-1/2 from 0 to 1e15", "0")) cell->warburg = *v;
+  if (auto v = r.Real(section, "Rce", 0, kBig, "ohms from 0 to 1e15", "0")) cell->r_ce = *v;
+  if (auto v = r.Real(section, "Eoc", -10, 10, "volts from -10 to 10", "0")) cell->e_oc = *v;
+}
+
 BoardConfig ReadBoard(Reader& r, const std::string& section) {
   BoardConfig b;
   if (auto bus = r.doc().Value(section, "Bus")) {
@@ -126,12 +155,13 @@ BoardConfig ReadBoard(Reader& r, const std::string& section) {
   if (auto v = r.Int(section, "IoBase", 0, 0xFFF, "0x220")) b.io_base = uint16_t(*v);
   if (auto v = r.Int(section, "Selector", 0, 15, "1")) b.selector = int(*v);
   if (auto v = r.Int(section, "Irq", 0, 15, "5")) b.irq = int(*v);
-  if (auto kind = r.doc().Value(section, "Cell")) {
-    std::string v = Lower(*kind);
-    if (v == "resistor" || v == "open") b.cell.kind = v;
-    else r.Bad(section, "Cell", *kind, "resistor or open", "resistor");
+  ReadCell(r, section, &b.cell);
+  if (auto v = r.Real(section, "AdcNoise", 0, 1, "a noise level in volts rms from 0 to 1", "0")) b.adc_noise = *v;
+  if (auto v = r.Int(section, "NoiseSeed", 0, 0x7FFFFFFF, "1")) b.noise_seed = uint64_t(*v);
+  if (auto v = r.Int(section, "DdsAmplitudeBits", 12, 16, "12")) {
+    if (*v == 12 || *v == 16) b.dds_amplitude_bits = int(*v);
+    else r.Bad(section, "DdsAmplitudeBits", std::to_string(*v), "12 or 16", "12");
   }
-  if (auto v = r.Positive(section, "Resistance", "1000")) b.cell.resistance = *v;
   if (auto v = r.Flag(section, "BusyStuck")) b.faults.busy_stuck = *v;
   if (auto v = r.Flag(section, "VpdNeverReady")) b.faults.vpd_never_ready = *v;
   if (auto v = r.Int(section, "VpdLatency", 0, 1000000, "3")) b.faults.vpd_latency_polls = int(*v);

@@ -10,10 +10,17 @@ namespace tvx::sim {
 
 enum class Bus { kIsa, kPci };
 
-// What the board's cell connector is wired to.
+// What the board's cell connector is wired to. One resistance and one
+// capacitance serve every kind: the resistor itself, the R of a series or
+// parallel RC, the charge-transfer resistance of a Randles cell.
 struct CellConfig {
-  std::string kind = "resistor";  // "resistor" or "open"
-  double resistance = 1000.0;     // ohms, for "resistor"
+  std::string kind = "resistor";  // resistor, series_rc, parallel_rc, randles or open
+  double resistance = 1000.0;     // ohms
+  double capacitance = 1e-6;      // farads: the RC's C, the Randles double layer
+  double ru = 0.0;                // ohms, uncompensated resistance (parallel RC, Randles)
+  double warburg = 0.0;           // ohm s^-1/2 in series with the charge transfer; AC only
+  double r_ce = 0.0;              // ohms between reference and counter electrode
+  double e_oc = 0.0;              // volts, rest potential of the interface
 };
 
 // Faults a board can be built with, to make the drivers' handling of them
@@ -38,6 +45,9 @@ struct BoardConfig {
   // (e.g. "VCHPOSTOFST"), in volts; absent keys are 0.
   std::map<std::string, double> truths;
   CellConfig cell;
+  double adc_noise = 0.0;     // V rms of Gaussian noise at the converter inputs
+  uint64_t noise_seed = 1;
+  int dds_amplitude_bits = 12;  // 12 or 16: the amplitude code's full scale is 5.12 V
   BoardFaults faults;
 };
 

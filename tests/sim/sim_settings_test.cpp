@@ -49,7 +49,9 @@ TEST_F(SettingsFile, BoardsInFileOrderWithTheirValues) {
       "[Simulator]\nTimeScale=50\nIrqLines=5, 10\n"
       "[Board1]\nBus=isa\nModel=16\nIoBase=0x140\nSelector=4\nIrq=10\nCell=open\n"
       "Truth.VCHPOSTOFST=0.002\nTruth.ELOFST[3]=-0.001\n"
-      "[Board2]\nBus=PCI\nSerial=01999\nResistance=2.5e3\nVpdNeverReady=1\n");
+      "[Board2]\nBus=PCI\nSerial=01999\nResistance=2.5e3\nVpdNeverReady=1\n"
+      "Cell=Randles\nCapacitance=2e-5\nRu=50\nWarburg=12\nRce=300\nEoc=-0.25\n"
+      "AdcNoise=1e-4\nNoiseSeed=7\nDdsAmplitudeBits=16\n");
   EXPECT_TRUE(messages_.empty()) << messages_[0];
   EXPECT_EQ(s.time_scale, 50.0);
   EXPECT_EQ(s.irq_lines, (std::vector<int>{5, 10}));
@@ -67,6 +69,15 @@ TEST_F(SettingsFile, BoardsInFileOrderWithTheirValues) {
   EXPECT_EQ(b.model, 34) << "a PCI board's model defaults to 34";
   EXPECT_EQ(b.serial, "01999");
   EXPECT_EQ(b.cell.resistance, 2500.0);
+  EXPECT_EQ(b.cell.kind, "randles");
+  EXPECT_EQ(b.cell.capacitance, 2e-5);
+  EXPECT_EQ(b.cell.ru, 50.0);
+  EXPECT_EQ(b.cell.warburg, 12.0);
+  EXPECT_EQ(b.cell.r_ce, 300.0);
+  EXPECT_EQ(b.cell.e_oc, -0.25);
+  EXPECT_EQ(b.adc_noise, 1e-4);
+  EXPECT_EQ(b.noise_seed, 7u);
+  EXPECT_EQ(b.dds_amplitude_bits, 16);
   EXPECT_TRUE(b.faults.vpd_never_ready);
 }
 
@@ -85,7 +96,11 @@ TEST_F(SettingsFile, BadValuesAreReportedAndTheDefaultStays) {
       {"[Board1]\nIoBase=0x1000\n", "IoBase=0x1000", [](const SimSettings& s) { return s.boards[0].io_base == 0x220; }},
       {"[Board1]\nIrq=99\n", "Irq=99", [](const SimSettings& s) { return s.boards[0].irq == 5; }},
       {"[Board1]\nResistance=0\n", "Resistance=0", [](const SimSettings& s) { return s.boards[0].cell.resistance == 1000.0; }},
-      {"[Board1]\nCell=randles\n", "Cell=randles", [](const SimSettings& s) { return s.boards[0].cell.kind == "resistor"; }},
+      {"[Board1]\nCell=warburg\n", "Cell=warburg", [](const SimSettings& s) { return s.boards[0].cell.kind == "resistor"; }},
+      {"[Board1]\nCapacitance=0\n", "Capacitance=0", [](const SimSettings& s) { return s.boards[0].cell.capacitance == 1e-6; }},
+      {"[Board1]\nRu=-5\n", "Ru=-5", [](const SimSettings& s) { return s.boards[0].cell.ru == 0.0; }},
+      {"[Board1]\nEoc=11\n", "Eoc=11", [](const SimSettings& s) { return s.boards[0].cell.e_oc == 0.0; }},
+      {"[Board1]\nDdsAmplitudeBits=14\n", "DdsAmplitudeBits=14", [](const SimSettings& s) { return s.boards[0].dds_amplitude_bits == 12; }},
       {"[Board1]\nTruth.ACHOFST=nan\n", "Truth.ACHOFST=nan", [](const SimSettings& s) { return s.boards[0].truths.empty(); }},
       {"[Board1]\nBusyStuck=yes\n", "BusyStuck=yes", [](const SimSettings& s) { return !s.boards[0].faults.busy_stuck; }},
   };
