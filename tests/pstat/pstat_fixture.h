@@ -88,6 +88,7 @@ class PstatFixture : public NativeFixture {
   }
 
   void TearDown() override {
+    ReleaseValues();  // objects of boards close them as they go
     for (auto [b, lifecycle] : made_) {
       lifecycle->free(b);
       DeviceClassListRemoveHandle(b);

@@ -29,11 +29,17 @@ class NativeFixture : public RunnerFixture {
     TvxSetCurrentInterp(interp_);
   }
   void TearDown() override {
-    for (Evalue& e : stack_) NilSet(&e);
-    NilSet(&held_);
+    ReleaseValues();
     TvxSetCurrentInterp(nullptr);
     InterpDelete(interp_);
     RunnerFixture::TearDown();
+  }
+
+  // Drops every value the calls left behind; a fixture whose objects point
+  // at things it frees itself calls this first, as a runner ends before them.
+  void ReleaseValues() {
+    for (Evalue& e : stack_) NilSet(&e);
+    NilSet(&held_);
   }
 
   // Calls fn with the arguments; the result stays valid until the next call.
