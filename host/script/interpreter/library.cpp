@@ -56,6 +56,19 @@ std::string LocateLibrary(const char* file) {
   return {};
 }
 
+// Opens a library and registers its export table (none for a module not
+// built for this system: only those publish one).
+void* OpenModule(const char* file, const TvxExportTable** table) {
+  std::string path = LocateLibrary(file);
+  if (path.empty()) return nullptr;
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) return nullptr;
+  auto table_fn = reinterpret_cast<TvxExportTableFn>(dlsym(handle, TVX_EXPORT_TABLE_SYMBOL));
+  *table = table_fn ? table_fn() : nullptr;
+  RegisterLibraryModule(handle, *table);
+  return handle;
+}
+
 // Every dlclose of a library goes through here: the native table forgets
 // the module's entries while its code is still mapped.
 void CloseModule(void* handle) {
@@ -84,14 +97,9 @@ LibraryRec* LibraryNew(const char* file) {
   uint32_t module_slot = 0;
   while (module_slot < heap->nmodules && heap->modules[module_slot]) ++module_slot;
   if (module_slot == sizeof heap->modules / sizeof heap->modules[0]) return nullptr;
-  std::string path = LocateLibrary(file);
-  if (path.empty()) return nullptr;
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  const TvxExportTable* table = nullptr;
+  void* handle = OpenModule(file, &table);
   if (!handle) return nullptr;
-  // Only modules built for this system publish an export table.
-  auto table_fn = reinterpret_cast<TvxExportTableFn>(dlsym(handle, TVX_EXPORT_TABLE_SYMBOL));
-  const TvxExportTable* table = table_fn ? table_fn() : nullptr;
-  RegisterLibraryModule(handle, table);
   auto* lib = table ? static_cast<LibraryRec*>(CountedAlloc(heap, sizeof(LibraryRec))) : nullptr;
   if (!lib) {
     CloseModule(handle);
@@ -110,13 +118,9 @@ LibraryRec* LibraryNew(const char* file) {
 
 LibraryRec* HostLibraryLoad(const char* file) {
   if (!file || !*file) return nullptr;
-  std::string path = LocateLibrary(file);
-  if (path.empty()) return nullptr;
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  const TvxExportTable* table = nullptr;
+  void* handle = OpenModule(file, &table);
   if (!handle) return nullptr;
-  auto table_fn = reinterpret_cast<TvxExportTableFn>(dlsym(handle, TVX_EXPORT_TABLE_SYMBOL));
-  const TvxExportTable* table = table_fn ? table_fn() : nullptr;
-  RegisterLibraryModule(handle, table);
   auto* lib = table ? new (std::nothrow) LibraryRec{handle, table} : nullptr;
   if (!lib) CloseModule(handle);
   return lib;
