@@ -3,8 +3,10 @@
 #include "pstat/analog_setup.h"
 
 #include "pstat/calibration.h"
+#include "pstat/kernel_settings.h"
 #include "pstat/operations.h"
 #include "pstat/registers.h"
+#include "tarvix/pstat_calc.h"
 
 using namespace tvx::pstat;
 
@@ -13,19 +15,21 @@ namespace tvx::pstat {
 bool IsLdx(const Pstat* p) { return p->model == 17 || p->model == 19; }
 bool HasSlowSpeed(const Pstat* p) { return p->model == 16 || p->model == 18; }
 
-void ApplyAmplifierCode(Pstat* p) {
+uint16_t AmplifierBits(const Pstat* p, int speed) {
   uint16_t bits = 0x001C;
   if (IsLdx(p)) {
     static const uint16_t kDivisorClears[3] = {0x10, 0x08, 0x04};
     if (p->ldx_idivisor >= 0 && p->ldx_idivisor <= 2) bits &= uint16_t(~kDivisorClears[p->ldx_idivisor]);
-  } else if (p->speed == 1) {
+  } else if (speed == 1) {
     bits &= uint16_t(~0x10);
   } else {
     static const uint16_t kSpeedClears[4] = {0x00, 0x04, 0x08, 0x10};
     if (p->ca_speed >= 0 && p->ca_speed <= 3) bits &= uint16_t(~kSpeedClears[p->ca_speed]);
   }
-  ChangeShadowIfDifferent(p, kRegMode, 0x001C, bits);
+  return bits;
 }
+
+void ApplyAmplifierCode(Pstat* p) { ChangeShadowIfDifferent(p, kRegMode, 0x001C, AmplifierBits(p, p->shared.speed)); }
 
 void SetModeBits(Pstat* p, int mode) {
   static const uint16_t kBits[4] = {0x08, 0x00, 0x10, 0x18};
@@ -42,7 +46,6 @@ namespace {
 constexpr DWORD kSwitchSettleMs = 10;
 constexpr uint16_t kPosFeedOff = 0x0200;
 constexpr uint16_t kFastBits = 0x0C00;
-constexpr int kPosFeedCodeMax = 0x3FFF;
 
 }  // namespace
 
@@ -51,14 +54,10 @@ namespace tvx::pstat {
 // The DAC code scales the compensation by the IE range's conductance, so
 // the requested resistance is kept and the code follows the range.
 void ProgramPosFeed(Pstat* p, bool always_write) {
-  double g = p->ie_g[p->ie_range >= 0 && p->ie_range < kIeRanges ? p->ie_range : 0];
-  int code = p->pf_request > 0 ? Nearest(p->pf_request * g * 16384) : 0;
-  if (code > kPosFeedCodeMax) code = kPosFeedCodeMax;
-  if (code < 0) code = 0;
-  p->pf_resistance = code && g ? code / (16384 * g) : 0.0;
-  if (!always_write && code == p->pf_code) return;
-  p->pf_code = code;
-  WriteWord(p, kRegPosFeed, uint16_t(code));
+  TvxPstatLock(&p->shared);
+  FillKernelSettings(p);
+  if (TvxPosFeedProgram(&p->shared) || always_write) WriteWord(p, kRegPosFeed, uint16_t(p->shared.pf_code));
+  TvxPstatUnlock(&p->shared);
 }
 
 void RescalePosFeed(Pstat* p) { ProgramPosFeed(p, false); }
@@ -114,7 +113,7 @@ int PstatSetLDXVRange(Pstat* p, int range) {
   if (!IsLdx(p)) return p->ldx_vrange_sel;
   ChangeShadow(p, kRegMode, 0x0003, range ? 0x0002 : 0);
   p->ldx_vrange_sel = range;
-  p->v_scale = p->ldx_vrange[range];
+  p->shared.v_scale = p->ldx_vrange[range];
   return range;
 }
 
@@ -136,18 +135,18 @@ int PstatSetSpeed(Pstat* p, int speed) {
   if (speed < 0 || speed > 1) return -1;
   if (HasSlowSpeed(p)) {
     ChangeShadow(p, kRegRange, kFastBits, speed == 0 ? kFastBits : 0);
-    p->speed = speed;
+    p->shared.speed = speed;
   } else {
     ChangeShadow(p, kRegRange, 0, 0);
-    p->speed = 0;
+    p->shared.speed = 0;
   }
   ApplyAmplifierCode(p);
   UpdateICalib(p);
   UpdateVCalib(p);
-  return p->speed;
+  return p->shared.speed;
 }
 
-int PstatSpeed(Pstat* p) { return p->speed; }
+int PstatSpeed(Pstat* p) { return p->shared.speed; }
 int PstatSetSpeedMode(Pstat* p, int mode) { return p->speed_mode = mode; }
 int PstatSpeedMode(Pstat* p) { return p->speed_mode; }
 
@@ -174,10 +173,10 @@ int PstatGround(Pstat* p) { return p->ground; }
 double PstatSetPosFeedResistance(Pstat* p, double ohms) {
   p->pf_request = ohms > 0 ? ohms : 0.0;
   ProgramPosFeed(p, true);
-  return p->pf_resistance;
+  return p->shared.pf_resistance;
 }
 
-double PstatPosFeedResistance(Pstat* p) { return p->pf_resistance; }
+double PstatPosFeedResistance(Pstat* p) { return p->shared.pf_resistance; }
 
 int PstatSetPosFeedEnable(Pstat* p, int on) {
   on = on ? 1 : 0;

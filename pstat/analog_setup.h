@@ -10,6 +10,8 @@ bool HasSlowSpeed(const Pstat* p);
 // Mode control bits 2-4 from the speed, the amplifier speed and (LDX) the
 // current divisor; written only when they change.
 void ApplyAmplifierCode(Pstat* p);
+// Those bits for a speed.
+uint16_t AmplifierBits(const Pstat* p, int speed);
 // The cell and range control bits 3-4 of a control mode, in the shadow only.
 void SetModeBits(Pstat* p, int mode);
 // Programs the positive-feedback DAC for the requested resistance on the

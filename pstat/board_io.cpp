@@ -23,8 +23,8 @@ void PstatOutpwb(Pstat* p, int offset, int value) {
 int PstatClrrupt(Pstat* p) { return ReadWord(p, kRegIrqClear); }
 
 void PstatUpdateActual(Pstat* p) {
-  p->applied_bias = p->bias;
-  p->applied_scan = p->scan;
+  p->shared.applied_bias = p->shared.bias;
+  p->shared.applied_scan = p->shared.scan;
 }
 
 void PstatLatchDacs(Pstat* p) {

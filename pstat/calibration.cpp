@@ -5,9 +5,11 @@
 #include <cstring>
 
 #include "platform/message_box.h"
+#include "pstat/kernel_settings.h"
 #include "pstat/registers.h"
 #include "tarvix/message_boxes.h"
 #include "tarvix/numtext.h"
+#include "tarvix/pstat_calc.h"
 #include "tarvix/winapi.h"
 
 namespace tvx::pstat {
@@ -96,29 +98,9 @@ void Refuse(const Pstat* p, const char* key, const char* text, const char* fallb
 
 // The limits of a channel's per-setting offsets: a setting beyond the key's
 // values (filter 4, range 4) has no calibration term.
-float At(const float* values, int count, int index) { return index >= 0 && index < count ? values[index] : 0.0f; }
-
-bool Slow(const Pstat* p) { return p->speed == 1; }
-
-// The offset DAC takes what it can of the total (at most 191 counts); the
-// rest is subtracted in software.
-double SplitOffset(Pstat* p, double total, double res, double inv, double user, int reg) {
-  int n = Nearest(total * inv);
-  if (n > 191) n = 191;
-  if (n < -191) n = -191;
-  double dac = n * res;
-  WriteWord(p, reg, uint16_t(-Nearest((dac + user) * inv)));
-  return total - dac;
-}
-
 }  // namespace
 
-int Nearest(double x) {
-  if (std::isnan(x)) return 0;
-  if (x <= -32767.0) return -32767;
-  if (x >= 32767.0) return 32767;
-  return int(std::nearbyint(x));
-}
+int Nearest(double x) { return TvxNearest(x); }
 
 const CalibKey* KeyTableForModel(int model) {
   switch (model) {
@@ -218,32 +200,27 @@ void RunUpdate(Pstat* p, CalibUpdate update) {
   }
 }
 
+// The arithmetic is the drivers' too (their range changes run it at
+// interrupt time), over the settings published with it.
 void UpdateVCalib(Pstat* p) {
-  const CalibValues& c = p->cal;
-  double total = At(Slow(p) ? c.el_ofst_slow : c.el_ofst, kIeRanges, p->ie_range) +
-                 At(c.vch_filter_ofst, 4, p->vch_filter) + At(c.vch_range_ofst, 4, p->vch_range);
-  p->v_residual = SplitOffset(p, total, p->voffset_res, p->voffset_inv, p->vch_offset, kRegVOffset);
-  p->v_post = c.vch_post_ofst[0];
-  p->v_gain = p->vch_gain[p->vch_range >= 0 && p->vch_range < kChannelRanges ? p->vch_range : 2];
+  TvxPstatLock(&p->shared);
+  FillKernelSettings(p);
+  WriteWord(p, kRegVOffset, TvxVoltageCalib(&p->shared));
+  TvxPstatUnlock(&p->shared);
 }
 
 void UpdateICalib(Pstat* p) {
-  const CalibValues& c = p->cal;
-  double ie = 0;
-  if (p->shared.ctrl_mode == 0)
-    ie = Slow(p) ? 0.0 : At(c.ieg_ofst, kIeRanges, p->ie_range);
-  else
-    ie = At(Slow(p) ? c.iep_ofst_slow : c.iep_ofst, kIeRanges, p->ie_range);
-  double total = ie + At(c.ich_filter_ofst, 4, p->ich_filter) + At(c.ich_range_ofst, 4, p->ich_range);
-  p->i_residual = SplitOffset(p, total, p->ioffset_res, p->ioffset_inv, p->ich_offset, kRegIOffset);
-  p->i_post = c.ich_post_ofst[0];
-  p->i_gain = p->ich_gain[p->ich_range >= 0 && p->ich_range < kChannelRanges ? p->ich_range : 2];
-  p->i_scale = p->sign_factor * p->ie_g[p->ie_range >= 0 && p->ie_range < kIeRanges ? p->ie_range : 0];
+  TvxPstatLock(&p->shared);
+  FillKernelSettings(p);
+  WriteWord(p, kRegIOffset, TvxCurrentCalib(&p->shared));
+  TvxPstatUnlock(&p->shared);
 }
 
 void UpdateACalib(Pstat* p) {
-  p->ach_ofst_active = p->cal.ach_ofst[0];
-  p->ach_gain_active = 1.0;
+  TvxPstatLock(&p->shared);
+  p->shared.ach_ofst_active = p->cal.ach_ofst[0];
+  p->shared.ach_gain_active = 1.0;
+  TvxPstatUnlock(&p->shared);
 }
 
 void UpdateGCalib(Pstat* p) { p->g_ofst_active = p->cal.g_ofst[0]; }

@@ -5,6 +5,7 @@
 #include "pstat/calibration.h"
 #include "pstat/operations.h"
 #include "pstat/registers.h"
+#include "tarvix/pstat_calc.h"
 
 using namespace tvx::pstat;
 
@@ -14,7 +15,7 @@ constexpr int kOffsetLimit = 8000;
 
 struct Channel {
   int shift;  // 0 for Vch, 8 for Ich
-  int32_t Pstat::*range;
+  int32_t PstatShared::*range;  // in force, so in the shared part
   int32_t Pstat::*filter;
   int32_t Pstat::*mode;
   double Pstat::*offset;
@@ -23,9 +24,9 @@ struct Channel {
   void (*update)(Pstat*);
 };
 
-const Channel kVch{0, &Pstat::vch_range, &Pstat::vch_filter, &Pstat::vch_range_mode, &Pstat::vch_offset,
+const Channel kVch{0, &PstatShared::vch_range, &Pstat::vch_filter, &Pstat::vch_range_mode, &Pstat::vch_offset,
                    &Pstat::vch_offset_enable, &Pstat::voffset_res, UpdateVCalib};
-const Channel kIch{8, &Pstat::ich_range, &Pstat::ich_filter, &Pstat::ich_range_mode, &Pstat::ich_offset,
+const Channel kIch{8, &PstatShared::ich_range, &Pstat::ich_filter, &Pstat::ich_range_mode, &Pstat::ich_offset,
                    &Pstat::ich_offset_enable, &Pstat::ioffset_res, UpdateICalib};
 
 // -1 and -2 ask for the widest range; other requests are limited to 0..3.
@@ -36,10 +37,9 @@ int RangeOf(int request) {
 }
 
 int SetRange(Pstat* p, const Channel& c, int request) {
-  static const uint16_t kCodes[kChannelRanges] = {0x4, 0x2, 0x6, 0x0, 0x7};
   int range = RangeOf(request);
-  ChangeShadow(p, kRegChannel, uint16_t(0x38 << c.shift), uint16_t(kCodes[range] << (3 + c.shift)));
-  p->*c.range = range;
+  ChangeShadow(p, kRegChannel, uint16_t(0x38 << c.shift), uint16_t(TvxChannelRangeCode(range) << (3 + c.shift)));
+  p->shared.*c.range = range;
   c.update(p);
   return range;
 }
@@ -93,15 +93,15 @@ int TestFilter(double hertz) {
 extern "C" {
 
 int PstatSetIchRange(Pstat* p, int range) { return SetRange(p, kIch, range); }
-int PstatIchRange(Pstat* p) { return p->ich_range; }
-int PstatIncrIchRange(Pstat* p) { return SetRange(p, kIch, p->ich_range < 3 ? p->ich_range + 1 : 3); }
-int PstatDecrIchRange(Pstat* p) { return SetRange(p, kIch, p->ich_range > 0 ? p->ich_range - 1 : 0); }
+int PstatIchRange(Pstat* p) { return p->shared.ich_range; }
+int PstatIncrIchRange(Pstat* p) { return SetRange(p, kIch, p->shared.ich_range < 3 ? p->shared.ich_range + 1 : 3); }
+int PstatDecrIchRange(Pstat* p) { return SetRange(p, kIch, p->shared.ich_range > 0 ? p->shared.ich_range - 1 : 0); }
 int PstatTestIchRange(Pstat*, double volts) { return TestRange(volts); }
 int PstatTestIchRangeAC(Pstat*, double volts, double) { return TestRange(volts); }
 int PstatSetVchRange(Pstat* p, int range) { return SetRange(p, kVch, range); }
-int PstatVchRange(Pstat* p) { return p->vch_range; }
-int PstatIncrVchRange(Pstat* p) { return SetRange(p, kVch, p->vch_range < 3 ? p->vch_range + 1 : 3); }
-int PstatDecrVchRange(Pstat* p) { return SetRange(p, kVch, p->vch_range > 0 ? p->vch_range - 1 : 0); }
+int PstatVchRange(Pstat* p) { return p->shared.vch_range; }
+int PstatIncrVchRange(Pstat* p) { return SetRange(p, kVch, p->shared.vch_range < 3 ? p->shared.vch_range + 1 : 3); }
+int PstatDecrVchRange(Pstat* p) { return SetRange(p, kVch, p->shared.vch_range > 0 ? p->shared.vch_range - 1 : 0); }
 int PstatTestVchRange(Pstat*, double volts) { return TestRange(volts); }
 int PstatTestVchRangeAC(Pstat*, double volts, double) { return TestRange(volts); }
 

@@ -3,6 +3,7 @@
 #include "pstat/calibration.h"
 #include "pstat/operations.h"
 #include "tarvix/numtext.h"
+#include "tarvix/pstat_calc.h"
 #include "tarvix/winapi.h"
 
 using namespace tvx::pstat;
@@ -11,27 +12,18 @@ namespace {
 
 constexpr double kVoltsPerCount = 1e-4;
 
-double Counts(int counts) { return int16_t(counts) * kVoltsPerCount; }
-
 double Gain(const double* gains, int range) { return range >= 0 && range < kChannelRanges ? gains[range] : 0.0; }
 
 }  // namespace
 
 extern "C" {
 
-double PstatConvertVch(Pstat* p, int counts) {
-  return (Counts(counts) - p->v_post) * p->v_gain - p->v_residual + p->vch_offset;
-}
-double PstatConvertV(Pstat* p, int counts) { return PstatConvertVch(p, counts) * p->v_scale; }
-
-double PstatConvertIch(Pstat* p, int counts) {
-  return (Counts(counts) - p->i_post) * p->i_gain - p->i_residual + p->ich_offset;
-}
-double PstatConvertI(Pstat* p, int counts) { return PstatConvertIch(p, counts) * p->i_scale; }
-
-double PstatConvertAch(Pstat* p, int counts) {
-  return Counts(counts) * p->ach_gain_active - p->ach_ofst_active;
-}
+// The drivers convert their points with the same functions.
+double PstatConvertVch(Pstat* p, int counts) { return TvxConvertVch(&p->shared, counts); }
+double PstatConvertV(Pstat* p, int counts) { return TvxConvertV(&p->shared, counts); }
+double PstatConvertIch(Pstat* p, int counts) { return TvxConvertIch(&p->shared, counts); }
+double PstatConvertI(Pstat* p, int counts) { return TvxConvertI(&p->shared, counts); }
+double PstatConvertAch(Pstat* p, int counts) { return TvxConvertAch(&p->shared, counts); }
 
 double PstatIchResolution(Pstat* p, int range) { return Gain(p->ich_gain, range) * kVoltsPerCount; }
 double PstatVchResolution(Pstat* p, int range) { return Gain(p->vch_gain, range) * kVoltsPerCount; }

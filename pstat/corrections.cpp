@@ -45,9 +45,9 @@ void PstatGainCorrection(Pstat* p, double corner, double hertz, double* re, doub
   Complex z(*re, *im);
   double x = hertz / corner;
   double a, b;
-  GainTerm(p->ich_range, &a, &b);
+  GainTerm(p->shared.ich_range, &a, &b);
   if (a != 0 || b != 0) z = Divide(z, Term(x, a, b));
-  GainTerm(p->vch_range, &a, &b);
+  GainTerm(p->shared.vch_range, &a, &b);
   if (a != 0 || b != 0) z *= Term(x, a, b);
   *re = z.real();
   *im = z.imag();

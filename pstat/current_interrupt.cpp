@@ -5,9 +5,11 @@
 #include <cmath>
 
 #include "pstat/calibration.h"
+#include "pstat/kernel_settings.h"
 #include "pstat/operations.h"
 #include "pstat/outputs.h"
 #include "pstat/registers.h"
+#include "tarvix/pstat_calc.h"
 
 using namespace tvx::pstat;
 
@@ -16,7 +18,6 @@ namespace {
 constexpr double kTimerHz = 2e6;
 constexpr int kFirstTimedRange = 3;
 constexpr int kLastTimedRange = 11;
-constexpr double kConverged = 0.0005;
 
 }  // namespace
 
@@ -48,10 +49,13 @@ double PstatSetIruptEoc(Pstat* p, double value) { return p->irupt_eoc = value; }
 double PstatSetIruptGain(Pstat* p, double gain) { return p->irupt_gain = gain; }
 
 double PstatSetIruptValue(Pstat* p, double volts) {
-  p->irupt_code = Nearest(volts * p->bias_inv);
-  WriteBiasDac(p);
-  p->irupt_value = p->irupt_code * p->bias_res;
-  return p->irupt_value;
+  TvxPstatLock(&p->shared);
+  FillKernelSettings(p);
+  TvxIruptValueSet(&p->shared, volts);
+  WriteWord(p, kRegBias, TvxBiasWord(&p->shared, p->irupt_fb_mode));
+  double value = p->shared.irupt_value;
+  TvxPstatUnlock(&p->shared);
+  return value;
 }
 
 // Ranges 3..11 and whatever else the model uses: a used range left at
@@ -68,46 +72,20 @@ double PstatSetIruptTimer(Pstat* p, double seconds) {
     p->irupt_count[i] = uint16_t(count);
     p->irupt_time[i] = float(count / kTimerHz);
   }
-  if (p->ie_range >= 0 && p->ie_range < kIeRanges) LoadCounter(p, 2, p->irupt_count[p->ie_range]);
+  if (p->shared.ie_range >= 0 && p->shared.ie_range < kIeRanges) LoadCounter(p, 2, p->irupt_count[p->shared.ie_range]);
   return seconds;
 }
 
-// One step of the interrupt value towards the IR drop: feedback mode 1
-// takes the drop b (scaled by the gain), mode 2 moves by the gain times
-// the difference between the applied potential and the measured one (a).
-// Converged when the value moved by less than half a millivolt. In mode 1
-// that is the change of the value itself: measured against b alone, a gain
-// other than 1 would never converge.
+// The step and the estimate are the drivers' too: their sampling routines
+// run them every tick.
 int PstatIruptAdjust(Pstat* p, double a, double b) {
-  double value, deviation;
-  switch (p->irupt_fb_mode) {
-    case 1:
-      value = b * p->irupt_gain;
-      deviation = value - p->irupt_value;
-      break;
-    case 2:
-      deviation = p->irupt_gain * (p->applied_scan + p->applied_bias - a);
-      value = p->irupt_value + deviation;
-      break;
-    default: return 1;
-  }
+  if (p->irupt_fb_mode == 0) return 1;
+  double value;
+  int converged = TvxIruptStep(&p->shared, p->irupt_fb_mode, p->irupt_gain, a, b, &value);
   PstatSetIruptValue(p, value);
-  return std::fabs(deviation) < kConverged ? 1 : 0;
+  return converged;
 }
 
-// The potential free of the IR drop from the samples x, y, z taken after
-// the interrupt: mode 1 extrapolates the trend of y and z by one step, or
-// takes z where the three samples are not monotonic; mode 2 averages y, z.
-double PstatEfCalc(Pstat* p, double x, double y, double z) {
-  switch (p->shared.irupt_calc_mode) {
-    case 1: {
-      double d = y - z, e = x - y;
-      if ((d < 0 && e > 0) || (d > 0 && e < 0)) return z;
-      return y + d;
-    }
-    case 2: return (y + z) / 2;
-    default: return x;
-  }
-}
+double PstatEfCalc(Pstat* p, double x, double y, double z) { return TvxEfCalc(p->shared.irupt_calc_mode, x, y, z); }
 
 }  // extern "C"

@@ -52,7 +52,7 @@ Complex ApplyModel(const AcCorrection& e, double hertz, Complex z) {
 
 extern "C" void PstatIECorrection(Pstat* p, double hertz, double* re, double* im) {
   if (!p || !re || !im) return;
-  const AcCorrection* e = AcEntryFor(p, p->ie_range);
+  const AcCorrection* e = AcEntryFor(p, p->shared.ie_range);
   if (!e) return;
   Complex z = ApplyModel(*e, hertz, {*re, *im});
   *re = z.real();

@@ -6,17 +6,16 @@
 #include "pstat/analog_setup.h"
 #include "pstat/calibration.h"
 #include "pstat/initialisation.h"
+#include "pstat/kernel_settings.h"
 #include "pstat/operations.h"
 #include "pstat/registers.h"
+#include "tarvix/pstat_calc.h"
 
 using namespace tvx::pstat;
 
 namespace {
 
 constexpr DWORD kModeSettleMs = 10;
-constexpr uint16_t kRangeBits = 0x01E0;
-constexpr uint16_t kFastBits = 0x0C00;
-constexpr int kHighestRangeCode = 12;
 
 void ApplyWorkingLimits(Pstat* p) {
   const int32_t* limits = p->shared.ctrl_mode == 0 ? p->gal_work : p->pot_work;
@@ -28,46 +27,46 @@ void ApplyWorkingLimits(Pstat* p) {
 
 extern "C" {
 
+// The set-up is the drivers' too: their autoranging runs it at interrupt
+// time.
 int PstatResetIERange(Pstat* p) {
-  if (p->ie_range > p->ie_upper) p->ie_range = p->ie_upper;
-  if (p->ie_range < p->ie_lower) p->ie_range = p->ie_lower;
-  int range = p->ie_range;
-  uint16_t code = uint16_t(range >= 0 && range <= kHighestRangeCode ? range * 32 : 0);
-  uint16_t speed_clear = 0, speed_set = 0;
-  if (HasSlowSpeed(p) && p->speed_mode == 1) {
-    int speed = range > 4 ? 0 : 1;
-    speed_clear = kFastBits;
-    speed_set = speed == 0 ? kFastBits : 0;
-    if (speed != p->speed) {
-      p->speed = speed;
-      ApplyAmplifierCode(p);
-    }
+  TvxPstatLock(&p->shared);
+  int range = p->shared.ie_range;
+  if (range > p->ie_upper) range = p->ie_upper;
+  if (range < p->ie_lower) range = p->ie_lower;
+  FillKernelSettings(p);
+  TvxIeRangeWords w = TvxIeRangeSetup(&p->shared, range);
+  if (w.mode_write) {
+    p->shared.shadow_mode = uint16_t((p->shared.shadow_mode & ~w.mode_clear) | w.mode_set);
+    WriteWord(p, kRegMode, p->shared.shadow_mode);
   }
-  ChangeShadow(p, kRegRange, uint16_t(kRangeBits | speed_clear), uint16_t(code | speed_set));
-  if (!p->irupt_timer_fixed && range >= 0 && range < kIeRanges) LoadCounter(p, 2, p->irupt_count[range]);
+  p->shared.shadow_range = uint16_t((p->shared.shadow_range & ~w.range_clear) | w.range_set);
+  WriteWord(p, kRegRange, p->shared.shadow_range);
+  if (w.counter_load) LoadCounter(p, 2, w.counter);
+  if (w.pf_write) WriteWord(p, kRegPosFeed, uint16_t(p->shared.pf_code));
+  TvxPstatUnlock(&p->shared);
   UpdateICalib(p);
   // The electrometer offsets are kept per IE range as well.
   UpdateVCalib(p);
-  RescalePosFeed(p);
   return range;
 }
 
-int PstatIERange(Pstat* p) { return p->ie_range; }
+int PstatIERange(Pstat* p) { return p->shared.ie_range; }
 
 int PstatSetIERange(Pstat* p, int range) {
-  if (range == p->ie_range) return range;
-  p->ie_range = range;
+  if (range == p->shared.ie_range) return range;
+  p->shared.ie_range = range;
   return PstatResetIERange(p);
 }
 
 int PstatIncrIERange(Pstat* p) {
-  if (p->ie_range >= p->ie_upper) return p->ie_upper;
-  return PstatSetIERange(p, p->ie_range + 1);
+  if (p->shared.ie_range >= p->ie_upper) return p->ie_upper;
+  return PstatSetIERange(p, p->shared.ie_range + 1);
 }
 
 int PstatDecrIERange(Pstat* p) {
-  if (p->ie_range <= p->ie_lower) return p->ie_lower;
-  return PstatSetIERange(p, p->ie_range - 1);
+  if (p->shared.ie_range <= p->ie_lower) return p->ie_lower;
+  return PstatSetIERange(p, p->shared.ie_range - 1);
 }
 
 int PstatIERangeLowerLimit(Pstat* p) { return p->ie_lower; }
@@ -126,7 +125,7 @@ namespace tvx::pstat {
 void StartInPotentiostatMode(Pstat* p) {
   SetModeBits(p, 1);
   ApplyWorkingLimits(p);
-  p->ie_range = p->ie_upper;
+  p->shared.ie_range = p->ie_upper;
   PstatResetIERange(p);
 }
 

@@ -82,7 +82,7 @@ void ReadLdxRanges(Pstat* p) {
     GetPrivateProfileString(p->section, key, "", text, sizeof text, kProfile);
     p->ldx_vrange[k] = *text ? -0.1 * ReadCheckedReal(p, key, "10.0", -1e6, 1e6) : -1.0;
   }
-  p->v_scale = p->ldx_vrange[0];
+  p->shared.v_scale = p->ldx_vrange[0];
 }
 
 void ApplyModel(Pstat* p) {
@@ -105,7 +105,7 @@ void SetConstants(Pstat* p) {
   static const double kGains[kChannelRanges] = {0.01, 0.1, 1, 10, 1};
   for (int r = 0; r < kChannelRanges; ++r) p->ich_gain[r] = p->vch_gain[r] = kGains[r];
   p->ach_gain = 1;
-  p->v_scale = 1;
+  p->shared.v_scale = 1;
   p->cal_dac_res = 4e-6;
   p->cal_dac_inv = 250000;
   p->sign_factor = 1;
@@ -116,7 +116,7 @@ void SetConstants(Pstat* p) {
 }
 
 void PrepareTimer(Pstat* p) {
-  p->i_residual = p->v_residual = 0;
+  p->shared.i_residual = p->shared.v_residual = 0;
   PstatTimerPause(p);
   for (uint16_t word : kTimerSetup) WriteWord(p, kRegTimer, word);
   PstatSetTimer(p, 0.1);

@@ -55,6 +55,10 @@ void Unbind(Pstat* p) {
 // reach the reader and the run would look hung: that is a failure, and
 // nothing stays bound.
 int Bind(Pstat* p, Queue* q) {
+  // A new run never delivers what a stopped one left behind. The drivers
+  // are not writing it: no queue is bound to them now.
+  __atomic_store_n(&q->read_index, __atomic_load_n(&q->write_index, __ATOMIC_ACQUIRE), __ATOMIC_RELEASE);
+  __atomic_store_n(&q->notified, 0, __ATOMIC_RELEASE);
   __atomic_store_n(&p->output_queue, q, __ATOMIC_RELEASE);
   if (!QueueBindKernel(q, StillBound, p)) {
     __atomic_store_n(&p->output_queue, nullptr, __ATOMIC_RELEASE);

@@ -3,21 +3,20 @@
 #include <cmath>
 
 #include "pstat/calibration.h"
+#include "pstat/kernel_settings.h"
 #include "pstat/operations.h"
 #include "pstat/outputs.h"
 #include "pstat/registers.h"
+#include "tarvix/pstat_calc.h"
 
 using namespace tvx::pstat;
 
 namespace tvx::pstat {
 
 void WriteBiasDac(Pstat* p) {
-  int value = p->bias_code;
-  if (p->shared.ctrl_mode == 1 && p->irupt_fb_mode != 0) value += p->irupt_code;
-  int written = -value;
-  if (written > 32767) written = 32767;
-  if (written < -32767) written = -32767;
-  WriteWord(p, kRegBias, uint16_t(written));
+  TvxPstatLock(&p->shared);
+  WriteWord(p, kRegBias, TvxBiasWord(&p->shared, p->irupt_fb_mode));
+  TvxPstatUnlock(&p->shared);
 }
 
 }  // namespace tvx::pstat
@@ -37,13 +36,13 @@ int ScanRangeIndex(int range) { return range >= 0 && range <= 2 ? range : 2; }
 extern "C" {
 
 double PstatSetBias(Pstat* p, double volts) {
-  p->bias_code = Nearest(volts * p->bias_inv);
-  p->bias = p->bias_code * p->bias_res;
+  p->shared.bias_code = Nearest(volts * p->bias_inv);
+  p->shared.bias = p->shared.bias_code * p->bias_res;
   WriteBiasDac(p);
-  return p->bias;
+  return p->shared.bias;
 }
 
-double PstatBias(Pstat* p) { return p->bias; }
+double PstatBias(Pstat* p) { return p->shared.bias; }
 
 int PstatTestBiasRange(Pstat* p, double volts) {
   double limit = kBiasLimit * p->bias_res;
@@ -57,16 +56,15 @@ double PstatBoundBias(Pstat* p, double volts) {
 
 double PstatBiasResolution(Pstat* p) { return p->bias_res; }
 
+// The lock keeps this write out of a scan-offset update, whose control
+// bit 5 would route it to the calibration DAC.
 double PstatSetScan(Pstat* p, double volts) {
-  int range = ScanRangeIndex(p->scan_range);
-  p->scan_code = Nearest(volts * p->scan_inv[range]);
-  p->scan = p->scan_code * p->scan_res[range];
-  // The lock keeps this write out of a scan-offset update, whose control
-  // bit 5 would route it to the calibration DAC.
   TvxPstatLock(&p->shared);
-  WriteWord(p, kRegScan, uint16_t(-p->scan_code));
+  FillKernelSettings(p);
+  WriteWord(p, kRegScan, TvxScanSet(&p->shared, volts));
+  double scan = p->shared.scan;
   TvxPstatUnlock(&p->shared);
-  return p->scan;
+  return scan;
 }
 
 int PstatSetScanRange(Pstat* p, int range) {
@@ -75,7 +73,7 @@ int PstatSetScanRange(Pstat* p, int range) {
   ChangeShadow(p, kRegControl, 0x001C, uint16_t(kCodes[range] << 2));
   p->scan_range = range;
   UpdateDacCalib(p);
-  PstatSetScan(p, p->scan);
+  PstatSetScan(p, p->shared.scan);
   PstatLatchDacs(p);
   return range;
 }

@@ -107,15 +107,10 @@ struct Pstat {
   double ich_gain[kChannelRanges];
   double vch_gain[kChannelRanges];
   double ach_gain;
-  double v_scale;
   int32_t sign_factor;  // current sign, from the convention
   int32_t model_sign;   // -1 for models 16/18
-  // derived by the update operations
-  double i_residual, v_residual;
-  double i_post, v_post;
-  double i_gain, v_gain;
-  double i_scale;
-  double ach_ofst_active, ach_gain_active;
+  // derived by the update operations (the conversion constants are in
+  // `shared`, where the sampling routines read them)
   double g_ofst_active;
 
   // model
@@ -131,34 +126,30 @@ struct Pstat {
   double ldx_vrange[2];
 
   // ranges and modes
-  int32_t ie_range, ie_lower, ie_upper, ie_mode;
-  int32_t ich_range, vch_range, ich_range_mode, vch_range_mode;
+  // the ranges in force are in `shared`: the sampling routines change them
+  int32_t ie_lower, ie_upper, ie_mode;
+  int32_t ich_range_mode, vch_range_mode;
   int32_t ich_filter, vch_filter;
   double ich_offset, vch_offset;
   int32_t ich_offset_enable, vch_offset_enable;
-  int32_t cell, stability, ca_speed, speed, speed_mode, convention, ground;
+  int32_t cell, stability, ca_speed, speed_mode, convention, ground;
   int32_t ldx_vrange_sel, ldx_idivisor;
-  double pf_request;     // the resistance asked for; the code follows the IE range
-  double pf_resistance;  // what the code on the present range gives
-  int32_t pf_code;
+  double pf_request;  // the resistance asked for; the code follows the IE range
 
   // current interrupt
   int32_t irupt_fb_mode, irupt_last_calc_mode, irupt_timer_fixed;
-  double irupt_eoc, irupt_gain, irupt_value;
-  int32_t irupt_code;
+  double irupt_eoc, irupt_gain;
   uint16_t irupt_count[kIeRanges];
   float irupt_time[kIeRanges];
 
   // DACs and outputs
-  int32_t bias_code, scan_code, scan_range;
-  double bias, scan, applied_bias, applied_scan;
+  int32_t scan_range;
   int32_t analog_out_code;
 
   // timer, acquisition, DDS
   uint16_t timer_n, timer_m;
   double timer_factor, timer_period;
-  void* acq_ctrl;
-  uint64_t acq_ctrl_address;  // the drivers' address of the block
+  void* acq_ctrl;  // the drivers' address of it is in `shared`
   void* output_queue;         // atomic: its forwarding thread reads it
   int32_t dds_enable, dds_ampl_bits;
   double dds_freq;
@@ -168,7 +159,6 @@ struct Pstat {
   void* signal;
   Evalue signal_value;
   uint32_t signal_points;  // the attached signal's, from its preparation
-  uint32_t point_counter;
 
   // per-record scratch, so that two runners on two boards never share it
   char over_str[8];

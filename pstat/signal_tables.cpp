@@ -9,6 +9,7 @@
 #include "pstat/operations.h"
 #include "pstat/signal_build.h"
 #include "pstat/signal_ops.h"
+#include "tarvix/locked_memory.h"
 #include "tarvix/signal.h"
 #include "tarvix/winapi.h"
 
@@ -134,7 +135,7 @@ int PstatInitSignal(Pstat* p) {
   TvxSignal* s = Attached(p);
   if (!s) return Fail(kNoSignal);
   p->signal_points = s->npoints;
-  p->point_counter = 0;
+  p->shared.point_counter = 0;
   if (!KindFits(p, s)) return Fail(kWrongKind);
   int valid = 0;
   TvxPstatLock(&p->shared);
@@ -142,6 +143,19 @@ int PstatInitSignal(Pstat* p) {
   float first = TvxSignalNext(s, &valid, nullptr, nullptr);
   TvxPstatUnlock(&p->shared);
   if (!valid) return Fail(kNoFirstPoint);
+  // The drivers step the signal from its system address, with their
+  // routine for its type.
+  uint64_t address = SystemAddressOf(s);
+  TvxPstatLock(&p->shared);
+  p->shared.signal = address;
+  p->shared.signal_routine = s->type;
+  p->shared.signal_running = 0;
+  // A pulse train's first cycle owes nothing to the last run's.
+  p->shared.pv_prev_cycle = 0;
+  p->shared.pv_over = 0;
+  p->shared.pv_under = 1;
+  p->shared.pv_v_phase[0] = p->shared.pv_v_phase[1] = 0;
+  TvxPstatUnlock(&p->shared);
   PstatSetTimer(p, s->period);
   PstatSetBias(p, s->bias);
   PstatSetScanRange(p, s->scan_range);

@@ -2,6 +2,7 @@
 // driver samples in.
 #include <cmath>
 
+#include "pstat/kernel_settings.h"
 #include "pstat/operations.h"
 #include "pstat/registers.h"
 #include "tarvix/devctl.h"
@@ -58,6 +59,8 @@ double PstatSetTimer(Pstat* p, double seconds) {
   p->timer_period = double(row->n) * count / kTimerHz;
   LoadCounter(p, 0, row->n);
   LoadCounter(p, 1, count);
+  // Manual points come without a timer start: T needs the period now.
+  PublishKernelSettings(p);
   return p->timer_period;
 }
 
@@ -65,7 +68,9 @@ double PstatTimer(Pstat* p) { return p->timer_period; }
 
 void PstatTimerPause(Pstat* p) { ChangeShadow(p, kRegChannel, kTimerRun, 0); }
 
+// The sampling routines run from here on, on the settings as they are now.
 void PstatTimerContinue(Pstat* p) {
+  PublishKernelSettings(p);
   ChangeShadow(p, kRegChannel, 0, kTimerRun);
   PstatIRQRearm(p);
 }
@@ -89,6 +94,7 @@ int PstatIRQDisable(Pstat* p) {
 // 0 as the mode set would let a run "start" that never delivers a point, so
 // it is a failure, with the driver's reason as the last error.
 int PstatSetAcqMode(Pstat* p, int mode) {
+  PublishKernelSettings(p);
   SetModeRequest request{uint32_t(reinterpret_cast<uintptr_t>(p)), mode};
   DWORD returned = 0;
   if (!DeviceIoControl(p->device, TVX_IOCTL_SET_MODE, &request, sizeof request, &request, sizeof request, &returned,
@@ -110,7 +116,10 @@ int PstatAcqMode(Pstat* p) { return p->shared.acq_mode; }
 // The sampling path reaches the block by its system address.
 int PstatSetAcqCtrl(Pstat* p, void* block) {
   p->acq_ctrl = block;
-  p->acq_ctrl_address = block ? SystemAddressOf(block) : 0;
+  uint64_t address = block ? SystemAddressOf(block) : 0;
+  TvxPstatLock(&p->shared);
+  p->shared.acq_ctrl = address;
+  TvxPstatUnlock(&p->shared);
   return 1;
 }
 

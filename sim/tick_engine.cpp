@@ -15,8 +15,10 @@ constexpr microseconds kPoll{2000};
 constexpr microseconds kIdle = microseconds::max();
 }  // namespace
 
-TickEngine::TickEngine(Board& board) : state_(std::make_shared<State>()) {
-  thread_ = std::thread(&TickEngine::Run, state_, &board);
+TickEngine::TickEngine(Board& board) : board_(board), state_(std::make_shared<State>()) {}
+
+void TickEngine::Start() {
+  std::call_once(started_, [this] { thread_ = std::thread(&TickEngine::Run, state_, &board_); });
 }
 
 TickEngine::~TickEngine() {
@@ -25,6 +27,7 @@ TickEngine::~TickEngine() {
     state_->stop = true;
   }
   state_->wake.notify_all();
+  if (!thread_.joinable()) return;
   if (thread_.get_id() == std::this_thread::get_id())
     thread_.detach();  // we are its last step: it sees stop and leaves
   else
@@ -39,6 +42,7 @@ void TickEngine::SetPacing(Pacing pacing, double time_scale) {
     state_->scheduled = false;
     ++state_->events;
   }
+  Start();
   state_->wake.notify_all();
 }
 
@@ -51,6 +55,7 @@ void TickEngine::TimerChanged(bool restart) {
     }
     ++state_->events;
   }
+  Start();
   state_->wake.notify_all();
 }
 
@@ -60,6 +65,7 @@ void TickEngine::Strobe() {
     ++state_->strobes;
     ++state_->events;
   }
+  Start();
   state_->wake.notify_all();
 }
 

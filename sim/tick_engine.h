@@ -54,7 +54,13 @@ class TickEngine {
   // How long to wait before looking again; max() waits until woken.
   static std::chrono::microseconds Step(State& s, Board& board, uint64_t* seen);
 
+  // The thread starts with the first event, never inside the board's
+  // constructor: it looks at the board's owner, which is not set until then.
+  void Start();
+
+  Board& board_;
   std::shared_ptr<State> state_;
+  std::once_flag started_;
   std::thread thread_;
 };
 

@@ -20,7 +20,7 @@ using ModeRoutine = void (*)(InterruptContext&);
 void AcknowledgeOnly(InterruptContext& c);
 
 // The routine for an acquisition mode (mode 17's depends on the control
-// mode). Modes whose routine is not written yet acknowledge only.
+// mode). Mode 17 has none yet: it acknowledges only.
 ModeRoutine SamplingRoutine(int mode, int ctrl_mode);
 
 }  // namespace tvx::drv

@@ -75,8 +75,16 @@ size_t InterruptManager::Registered() const {
   return count_;
 }
 
+// A board raises its request before it asserts the line, so a re-arm's
+// recheck can serve the request first; the late edge then finds nobody
+// requesting, and taking it would leave the line disarmed for good. The
+// look at the requests and the disarm are one step under the table lock,
+// which a service holds throughout, so no service falls between them.
 void InterruptManager::Assert() {
+  std::unique_lock table(table_mutex_);
+  if (!RequestingLocked()) return;
   std::unique_lock lock(line_mutex_);
+  table.unlock();
   if (!armed_ || stop_) return;
   armed_ = false;
   uint64_t ticket = ++requested_;
@@ -110,6 +118,10 @@ uint64_t InterruptManager::Unhandled() const {
 
 bool InterruptManager::AnyRequesting() const {
   std::lock_guard lock(table_mutex_);
+  return RequestingLocked();
+}
+
+bool InterruptManager::RequestingLocked() const {
   for (IrqRegistration* r : table_)
     if (r && r->board->Requesting()) return true;
   return false;

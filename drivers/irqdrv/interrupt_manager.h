@@ -64,6 +64,7 @@ class InterruptManager final : public plat::DeviceDriver {
   // One interrupt: the first requesting board in table order.
   void RunInterrupt();
   bool AnyRequesting() const;
+  bool RequestingLocked() const;  // under table_mutex_
 
   const int line_;
   mutable std::mutex table_mutex_;  // held while a board routine runs

@@ -37,6 +37,39 @@ extern "C" {
 /* Entry 15 of a signal table receives the drivers' routine id. */
 #define TVX_SIGNAL_ROUTINE_ENTRY 15
 
+/* The library's settings the routines read, copied in under the lock by
+ * the library before each use of the shared arithmetic (pstat_calc.h) and
+ * when a mode is set, the timer set or started: the routines never see a
+ * half-changed set. */
+typedef struct TvxPstatSettings {
+  int32_t ie_lower, ie_upper, ie_mode;   /* IE range limits; mode 1 autoranges */
+  int32_t ich_range_mode, vch_range_mode;
+  int32_t sign_factor;                   /* current sign, from the convention */
+  int32_t slow_speed_model;              /* models 16/18: the speed follows the range */
+  int32_t speed_mode;
+  int32_t amplifier_bits;                /* register 22 bits 2-4 for the fast speed */
+  int32_t amplifier_bits_slow;           /* and for the slow one */
+  int32_t irupt_fb_mode, irupt_timer_fixed;
+  double irupt_gain;
+  uint16_t irupt_count[16];              /* counter 2 per IE range */
+  double timer_period;
+  double bias_res, bias_inv;
+  double scan_res[3], scan_inv[3];
+  int32_t scan_range, reserved;
+  double pf_request;                     /* the positive-feedback resistance asked for */
+  double ie_g[16];                       /* conductance scale per IE range */
+  double ioffset_res, ioffset_inv, voffset_res, voffset_inv;
+  double ich_offset, vch_offset;         /* the user offsets */
+  double ich_gain[5], vch_gain[5];
+  /* calibration offsets: the IE part per range and speed (for the present
+   * control mode), and the channels' filter and range parts */
+  float ie_i_ofst[2][16];
+  float ie_v_ofst[2][16];
+  float ich_filter_ofst, vch_filter_ofst;
+  float ich_range_ofst[4], vch_range_ofst[4];
+  float ich_post_ofst, vch_post_ofst;
+} TvxPstatSettings;
+
 typedef struct PstatShared {
   uint32_t identity;        /* ISA: port base | selector << 12; PCI: window token */
   uint32_t lock;            /* 0 free, 1 taken: guards every word below */
@@ -59,11 +92,38 @@ typedef struct PstatShared {
   uint64_t signal;          /* signal record, system address; 0 none */
   uint32_t set_mode_error;  /* 0, 0xE000000B or 0xE000000D from the last set-mode */
   uint32_t reserved1;
+
+  /* What the sampling routines read and change. The words up to `settings`
+   * have one copy, here: the library changes them while the timer is
+   * paused, the routines during a run. */
+  uint64_t acq_ctrl;        /* acquisition control block, system address; 0 none */
+  int32_t ie_range, ich_range, vch_range;
+  int32_t speed;            /* 0 fast, 1 slow (models 16/18) */
+  int32_t bias_code, scan_code;
+  double bias, scan;                  /* volts of the pending DAC codes */
+  double applied_bias, applied_scan;  /* what the board puts out now */
+  double irupt_value;       /* the current-interrupt value on the bias DAC */
+  int32_t irupt_code;
+  int32_t pf_code;          /* positive-feedback DAC, follows the IE range */
+  double pf_resistance;     /* what pf_code gives on the present range */
+  uint32_t point_counter;
+  int32_t pv_prev_cycle;    /* pulse voltammetry: the cycle last reported */
+  int16_t pv_over, pv_under; /* its IE range hints of the running cycle */
+  int32_t reserved2;
+  double pv_v_phase[2];     /* V of the latest phase-1 and phase-3 ticks */
+  /* the conversion constants in force (the calibration updates set them) */
+  double i_post, i_gain, i_residual, i_scale;
+  double v_post, v_gain, v_residual, v_scale;
+  double ach_gain_active, ach_ofst_active;
+
+  TvxPstatSettings settings;
 } PstatShared;
 
 TVX_STATIC_ASSERT(offsetof(PstatShared, identity) == 0, "shared record layout");
 TVX_STATIC_ASSERT(offsetof(PstatShared, slot) % 8 == 0, "shared record layout");
 TVX_STATIC_ASSERT(sizeof(PstatShared) % 8 == 0, "shared record layout");
+TVX_STATIC_ASSERT(offsetof(PstatShared, acq_ctrl) % 8 == 0, "shared record layout");
+TVX_STATIC_ASSERT(offsetof(PstatShared, settings) % 8 == 0, "shared record layout");
 
 /* Acquisition mode before the first set-mode request. */
 #define TVX_ACQ_MODE_UNKNOWN (-1)

@@ -61,7 +61,7 @@ class AcCorrection : public PstatFixture {
     if (ctrl_mode != 0) {
       ASSERT_EQ(d.Call<int>("PstatSetStability", b, stability), stability);
     }
-    Record(b)->ie_range = range;
+    Record(b)->shared.ie_range = range;
   }
 
   static Z Correct(const Driver& d, Board b, double f, Z z) {
@@ -149,7 +149,7 @@ TEST_F(AcCorrection, TablesAreUsableUpToTheirTopFrequency) {
             ++entries;
             EXPECT_GE(e.p[0], last_top);
             last_top = e.p[0];
-            Record(b)->ie_range = range;
+            Record(b)->shared.ie_range = range;
             Z z(p->ie_r[range], 0);
             Z got = Correct(d, b, e.p[0], z);
             ASSERT_TRUE(std::isfinite(got.real()) && std::isfinite(got.imag()));

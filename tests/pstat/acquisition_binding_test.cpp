@@ -145,10 +145,10 @@ TEST_F(AcquisitionBinding, ControlBlockWithItsDriverAddress) {
   ASSERT_NE(block, nullptr);
   EXPECT_EQ(driver_.Call<int>("PstatSetAcqCtrl", board_, block), 1);
   EXPECT_EQ(driver_.Call<void*>("PstatAcqCtrl", board_), block);
-  EXPECT_EQ(Record(board_)->acq_ctrl_address, SystemAddressOf(block));
+  EXPECT_EQ(Record(board_)->shared.acq_ctrl, SystemAddressOf(block));
   EXPECT_EQ(driver_.Call<int>("PstatSetAcqCtrl", board_, static_cast<void*>(nullptr)), 1);
   EXPECT_EQ(driver_.Call<void*>("PstatAcqCtrl", board_), nullptr);
-  EXPECT_EQ(Record(board_)->acq_ctrl_address, 0u);
+  EXPECT_EQ(Record(board_)->shared.acq_ctrl, 0u);
   SystemFreeLocked(block);
 }
 

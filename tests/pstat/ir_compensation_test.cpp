@@ -48,7 +48,7 @@ TEST_F(IrCompensation, InterruptValueAdjustment) {
     ASSERT_EQ(Call<int>("PstatSetIruptFbMode", c.fb_mode), c.fb_mode);
     Call<double>("PstatSetIruptGain", c.gain);
     EXPECT_EQ(Call<int>("PstatIruptAdjust", c.a, c.b), c.converged);
-    EXPECT_NEAR(Record(board_)->irupt_value, c.value, 1.25e-4);  // one bias count
+    EXPECT_NEAR(Record(board_)->shared.irupt_value, c.value, 1.25e-4);  // one bias count
   }
 }
 

@@ -26,9 +26,9 @@ TEST_F(AcquisitionSignal, RampProgramsTheBoard) {
   ASSERT_EQ(Init(), 1);
   auto* p = Record(board_);
   EXPECT_EQ(p->signal_points, 101u);
-  EXPECT_EQ(p->bias_code, 2000);  // 0.5 V in 250 uV steps
+  EXPECT_EQ(p->shared.bias_code, 2000);  // 0.5 V in 250 uV steps
   EXPECT_EQ(p->scan_range, 1);    // +-0.5 V needs the 50 uV range
-  EXPECT_EQ(p->scan_code, -10000);
+  EXPECT_EQ(p->shared.scan_code, -10000);
   EXPECT_EQ(Hardware()->LastWritten(2), uint16_t(10000));  // the register holds the negated code
   EXPECT_NEAR(driver_.Call<double>("PstatTimer", board_), 0.1, 1e-4);
   EXPECT_EQ(p->shared.signal_running, 0);
@@ -36,7 +36,7 @@ TEST_F(AcquisitionSignal, RampProgramsTheBoard) {
   for (int k = 1; k <= 3; ++k) {
     SCOPED_TRACE(k);
     EXPECT_EQ(NewPoint(), 1);
-    EXPECT_EQ(p->scan_code, -10000 + 200 * k);
+    EXPECT_EQ(p->shared.scan_code, -10000 + 200 * k);
     EXPECT_EQ(Hardware()->LastWritten(2), uint16_t(10000 - 200 * k));
   }
   EXPECT_EQ(p->shared.signal_running, 1);
@@ -45,7 +45,7 @@ TEST_F(AcquisitionSignal, RampProgramsTheBoard) {
 TEST_F(AcquisitionSignal, EndOfSignalLeavesTheScanAlone) {
   TvxSignal* s = Attach(New("ExpVconstNew", {Real(0.2f), Real(0.2f), Real(0.1f)}));
   ASSERT_EQ(Init(), 1);
-  EXPECT_EQ(Record(board_)->bias_code, 800);
+  EXPECT_EQ(Record(board_)->shared.bias_code, 800);
   EXPECT_EQ(NewPoint(), 1);
   EXPECT_EQ(NewPoint(), 0);
   EXPECT_EQ(s->counter, 2u);
