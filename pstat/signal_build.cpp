@@ -14,7 +14,7 @@ namespace tvx::pstat {
 namespace {
 
 // One row per type, in type order.
-const SignalSpec kSpecs[] = {
+const SignalForm kForms[] = {
     {TVX_SIG_CAL, "CAL", "Unable to allocate signal.", "7 arguments required", 5,
      {{"Scan"}, {"Bias"}, {"ScanRange", true}, {"Time"}, {"Sample Rate"}}},
     {TVX_SIG_CONST, "CONST", "Unable to allocate signal.", "5 arguments required", 3,
@@ -40,7 +40,7 @@ const SignalSpec kSpecs[] = {
       {"Vramp", true}, {"MaxCycles", true}, {"TimerRes"}, {"PulseOnTime"}, {"SampleTime"}, {"IntPeriod"},
       {"DropKnockEnabled", true}, {"DropKnockSignal Pulse Duration"}, {"DropKnockSignal Signal Polarity", true}}},
 };
-static_assert(sizeof kSpecs / sizeof kSpecs[0] == TVX_SIG_PV);
+static_assert(sizeof kForms / sizeof kForms[0] == TVX_SIG_PV);
 
 // Counts are computed wide and saturate, so a long time over a short period
 // cannot wrap.
@@ -318,12 +318,12 @@ void BuildPulse(Pstat* p, TvxSignal* s, const char*) {
 
 }  // namespace
 
-const SignalSpec& SpecOf(uint32_t type) { return kSpecs[type - TVX_SIG_CAL]; }
+const SignalForm& FormOf(uint32_t type) { return kForms[type - TVX_SIG_CAL]; }
 
 void BuildSignal(Pstat* p, const TvxAnyFn* table, TvxSignal* s, const char* const* names) {
   s->device = reinterpret_cast<uintptr_t>(p);
   s->table = reinterpret_cast<uintptr_t>(table);
-  s->nparams = SpecOf(s->type).count;
+  s->nparams = FormOf(s->type).count;
   s->ie_range = 0;
   s->pre_step = 0;
   switch (s->type) {

@@ -18,7 +18,7 @@ struct ParamSpec {
   bool integer = false;  // INDEX (or BOOL); every other value is a REAL
 };
 
-struct SignalSpec {
+struct SignalForm {
   uint32_t type;
   const char* tag;        // default tag
   const char* alloc_msg;  // when the locked block cannot be had
@@ -27,8 +27,8 @@ struct SignalSpec {
   ParamSpec params[TVX_SIG_MAX_PARAMS];
 };
 
-// The spec of a type, TVX_SIG_CAL ... TVX_SIG_PV.
-const SignalSpec& SpecOf(uint32_t type);
+// The form of a type, TVX_SIG_CAL ... TVX_SIG_PV.
+const SignalForm& FormOf(uint32_t type);
 
 // Builds s (type, kind and param[] set) for board p and its table, then
 // resets it. names[i] names param[i] in parameter errors.

@@ -42,8 +42,8 @@ double ValueArg(Evalue* v, const char* name, bool integer) {
 }
 
 void MakeSignal(Evalue* result, int argc, Evalue* argv, uint32_t type, int kind) {
-  const SignalSpec& spec = SpecOf(type);
-  if (argc != spec.count + 3) RunError("%s", spec.count_msg);
+  const SignalForm& form = FormOf(type);
+  if (argc != form.count + 3) RunError("%s", form.count_msg);
   Evalue* tag = Arg(argv, 1);
   if (tag->type != EV_STRING && tag->type != EV_NIL) ParameterError("Tag", PARAM_INVALID_TYPE);
   const TvxAnyFn* table;
@@ -53,21 +53,21 @@ void MakeSignal(Evalue* result, int argc, Evalue* argv, uint32_t type, int kind)
   local.type = type;
   local.kind = kind;
   const char* names[TVX_SIG_MAX_PARAMS];
-  for (int k = 0; k < spec.count; ++k) {
-    names[k] = spec.params[k].name;
-    local.param[k] = ValueArg(Arg(argv, 3 + k), names[k], spec.params[k].integer);
+  for (int k = 0; k < form.count; ++k) {
+    names[k] = form.params[k].name;
+    local.param[k] = ValueArg(Arg(argv, 3 + k), names[k], form.params[k].integer);
   }
   BuildSignal(p, table, &local, names);
   auto* s = static_cast<TvxSignal*>(SystemAllocLocked(sizeof(TvxSignal)));
-  if (!s) RunError("%s", spec.alloc_msg);
+  if (!s) RunError("%s", form.alloc_msg);
   std::memcpy(s, &local, sizeof local);
   ObjectRec* o = ObjectNew(Arg(argv, 0), s, DestroySignal);
   if (!o) {
     SystemFreeLocked(s);
-    RunError("%s", spec.alloc_msg);
+    RunError("%s", form.alloc_msg);
   }
   ObjectSet(result, o);
-  CopyTag(tag, o->tag, spec.tag);
+  CopyTag(tag, o->tag, form.tag);
 }
 
 // A tweak's values: each the name the script sees and the constructor
@@ -126,15 +126,15 @@ void TweakSignal(Evalue* result, int argc, Evalue* argv, const TweakSpec& t) {
   TvxSignal* s = SignalArg(Arg(argv, 0), t.type);
   const TvxAnyFn* table;
   Pstat* p = BoardArg(Arg(argv, 1), &table);
-  const SignalSpec& spec = SpecOf(t.type);
+  const SignalForm& form = FormOf(t.type);
   TvxSignal copy;
   std::memcpy(&copy, s, sizeof copy);
   const char* names[TVX_SIG_MAX_PARAMS];
-  for (int k = 0; k < spec.count; ++k) names[k] = spec.params[k].name;
+  for (int k = 0; k < form.count; ++k) names[k] = form.params[k].name;
   for (int k = 0; k < t.count; ++k) {
     const TweakValue& v = t.values[k];
     names[v.param] = v.name;
-    copy.param[v.param] = ValueArg(Arg(argv, 2 + k), v.name, spec.params[v.param].integer);
+    copy.param[v.param] = ValueArg(Arg(argv, 2 + k), v.name, form.params[v.param].integer);
   }
   BuildSignal(p, table, &copy, names);
   std::memcpy(s, &copy, sizeof copy);

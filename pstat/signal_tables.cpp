@@ -51,8 +51,8 @@ int OpIsConst(TvxSignal*) {
 // leaves the record as it was. The kind is the record's own.
 template <uint32_t T>
 int OpInit(TvxSignal* s, Pstat* p, const TvxAnyFn* table, int count, ...) {
-  const SignalSpec& spec = SpecOf(T);
-  if (!s || count != spec.count) return 0;
+  const SignalForm& form = FormOf(T);
+  if (!s || count != form.count) return 0;
   TvxSignal copy;
   std::memcpy(&copy, s, sizeof copy);
   copy.type = T;
@@ -62,7 +62,7 @@ int OpInit(TvxSignal* s, Pstat* p, const TvxAnyFn* table, int count, ...) {
   for (int k = 0; k < count; ++k) copy.param[k] = va_arg(values, double);
   va_end(values);
   const char* names[TVX_SIG_MAX_PARAMS];
-  for (int k = 0; k < count; ++k) names[k] = spec.params[k].name;
+  for (int k = 0; k < count; ++k) names[k] = form.params[k].name;
   BuildSignal(p, table, &copy, names);
   std::memcpy(s, &copy, sizeof copy);
   return 1;
