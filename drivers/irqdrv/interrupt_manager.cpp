@@ -85,10 +85,19 @@ void InterruptManager::Assert() {
   if (!RequestingLocked()) return;
   std::unique_lock lock(line_mutex_);
   table.unlock();
-  if (!armed_ || stop_) return;
-  armed_ = false;
-  uint64_t ticket = ++requested_;
-  line_changed_.notify_all();
+  if (stop_) return;
+  uint64_t ticket;
+  if (armed_) {
+    armed_ = false;
+    ticket = ++requested_;
+    line_changed_.notify_all();
+  } else if (requested_ > served_) {
+    // A re-arm's recheck saw this request first and took the line: the
+    // tick still waits for that service, as for its own.
+    ticket = requested_;
+  } else {
+    return;  // the edge is lost, as on a line nobody re-armed
+  }
   line_changed_.wait_for(lock, kServeWait, [&] { return served_ >= ticket || stop_; });
 }
 
