@@ -137,10 +137,11 @@ class SamplingFixture : public PstatFixture {
   }
 
   // Drains the queue until the timer has stopped and the queue is empty, or
-  // `at_most` records came (the timer is then paused).
+  // `at_most` records came (the timer is then paused). A long run on a slow
+  // machine only fails when records stop coming for the wait limit.
   std::vector<Raw> Drain(Queue* q, size_t at_most = 100000) {
     std::vector<Raw> got;
-    const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
+    auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
     while (std::chrono::steady_clock::now() < deadline) {
       bool running = TimerRunning();
       bool any = false;
@@ -150,6 +151,7 @@ class SamplingFixture : public PstatFixture {
         QueueEndDeque(q);
         any = true;
       }
+      if (any) deadline = std::chrono::steady_clock::now() + kWaitLimit;
       if (got.size() >= at_most) {
         driver_.Fn<void (*)(Board)>("PstatTimerPause")(board_);
         break;
