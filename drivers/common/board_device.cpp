@@ -183,8 +183,10 @@ NTSTATUS BoardDevice::SignalTable(void* buffer, uint32_t size) {
 // A new reference replaces the old one; a handle that is no event leaves
 // none.
 NTSTATUS BoardDevice::EventReference(void* buffer, uint32_t size) {
-  if (size < kEventReferenceSize || !CallerReadable(buffer, kEventReferenceSize)) return STATUS_INVALID_PARAMETER;
+  // Only the handle is read: the flags after it belong to the queue's
+  // producer and its forwarding thread, which may be writing them.
   HANDLE handle;
+  if (size < kEventReferenceSize || !CallerReadable(buffer, sizeof handle)) return STATUS_INVALID_PARAMETER;
   std::memcpy(&handle, buffer, sizeof handle);
   auto event = ReferenceEvent(handle);
   std::lock_guard lock(state_mutex_);
@@ -203,7 +205,11 @@ NTSTATUS BoardDevice::GetInterrupt(void* buffer, uint32_t size, const IoRequestP
 bool BoardDevice::QueueHasRoom() const {
   std::lock_guard lock(state_mutex_);
   PstatShared* record = CheckedRecordLocked();
-  Queue* q = record ? HeldObject<Queue>(record->queue) : nullptr;
+  if (!record) return true;
+  // Under the record's lock, as the library unbinds a queue before it frees
+  // it: a queue seen here stays until the look is over.
+  RecordLock record_lock(*record);
+  Queue* q = HeldObject<Queue>(record->queue);
   if (!q) return true;
   uint32_t capacity = std::atomic_ref<uint32_t>(q->capacity).load(std::memory_order_acquire);
   if (capacity < 2) return true;
