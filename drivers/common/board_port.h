@@ -9,12 +9,20 @@
 
 namespace tvx::drv {
 
-inline constexpr uint16_t kRegIrqControl = 28;
-inline constexpr uint16_t kRegAcknowledge = 30;
-inline constexpr uint16_t kRegChannel = 14;
+// The registers the drivers write or read, by ISA offset.
+inline constexpr uint16_t kRegBias = 0;
+inline constexpr uint16_t kRegScan = 2;
+inline constexpr uint16_t kRegPosFeed = 6;
 inline constexpr uint16_t kRegSequenceA = 8;
 inline constexpr uint16_t kRegSequenceB = 10;
+inline constexpr uint16_t kRegChannel = 14;
+inline constexpr uint16_t kRegIOffset = 16;
+inline constexpr uint16_t kRegVOffset = 18;
+inline constexpr uint16_t kRegOverload = 20;
 inline constexpr uint16_t kRegStatus = 22;
+inline constexpr uint16_t kRegTimer = 24;
+inline constexpr uint16_t kRegIrqControl = 28;
+inline constexpr uint16_t kRegAcknowledge = 30;
 inline constexpr uint16_t kIrqEnableBit = 1u << 5;
 inline constexpr uint16_t kTimerRunBit = 1u << 7;
 // Polls of the busy bit before a write goes ahead regardless.

@@ -10,13 +10,6 @@ namespace tvx::drv {
 
 namespace {
 
-constexpr uint16_t kRegBias = 0;
-constexpr uint16_t kRegScan = 2;
-constexpr uint16_t kRegPosFeed = 6;
-constexpr uint16_t kRegIOffset = 16;
-constexpr uint16_t kRegVOffset = 18;
-constexpr uint16_t kRegOverload = 20;
-constexpr uint16_t kRegTimer = 24;
 constexpr uint16_t kStatusRecordFlip = 0x20;
 constexpr int kTopChannelRange = 3;
 constexpr uint16_t kDropKnockBit = 1u << 2;
