@@ -33,6 +33,8 @@ struct AnalogInputs {
   double dds_peak = 0;         // volts
   double dds_hz = 0;
   double dds_start = 0;        // board time of phase zero
+
+  bool operator==(const AnalogInputs&) const = default;
 };
 
 // Volts at the converter inputs (after gain and offsets) and the analog

@@ -1,5 +1,6 @@
 #include "sim/tick_engine.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tvx::sim {
@@ -12,7 +13,13 @@ constexpr int kBurst = 256;
 // The longest real-time wait while the timer runs: the clock may be
 // virtual and run at any rate.
 constexpr microseconds kPoll{2000};
+// The shortest: a faster timer runs its ticks in bursts, each at its own
+// board time, rather than waking the thread for every one.
+constexpr microseconds kQuantum{1000};
 constexpr microseconds kIdle = microseconds::max();
+// How soon a timer held back by a full consumer looks again: a fraction of
+// the time a consumer takes to drain a queue.
+constexpr microseconds kBackPressure{100};
 }  // namespace
 
 TickEngine::TickEngine(Board& board) : board_(board), state_(std::make_shared<State>()) {}
@@ -133,7 +140,7 @@ microseconds TickEngine::Step(State& s, Board& board, uint64_t* seen) {
     if (!board.ReadyForTick()) {
       // Back-pressure: the consumer is full, so the timer waits for it
       // instead of producing a record it would have to drop.
-      return microseconds(1000);
+      return kBackPressure;
     }
     bool ticked = board.TickIfRunning();
     lock.lock();
@@ -147,7 +154,8 @@ microseconds TickEngine::Step(State& s, Board& board, uint64_t* seen) {
   }
   if (now >= s.next) return microseconds(0);
   auto left = std::chrono::duration_cast<microseconds>(s.next - now);
-  return left < kPoll ? (left.count() < 1 ? microseconds(1) : left) : kPoll;
+  microseconds shortest = step < kQuantum ? kQuantum : microseconds(1);
+  return std::clamp(left, shortest, kPoll);
 }
 
 }  // namespace tvx::sim

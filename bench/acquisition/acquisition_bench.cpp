@@ -28,6 +28,7 @@
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,6 +41,10 @@
 #include "host/script/interpreter/interpreter.h"
 #include "host/script/values/heap.h"
 #include "platform/clock.h"
+#include "platform/message_queue.h"
+#include "platform/wait.h"
+#include "platform/window.h"
+#include "platform/window_class.h"
 #include "platform/profile.h"
 #include "pstat/pstat_record.h"
 #include "tarvix/devices.h"
@@ -82,6 +87,12 @@ std::map<pid_t, double> ThreadCpus() {
   return cpu;
 }
 
+const char* ReaderClass() {
+  static std::once_flag once;
+  std::call_once(once, [] { plat::RegisterClass({"BenchReader", DefWindowProc, 0, 0, 0}); });
+  return "BenchReader";
+}
+
 struct ProcessUse {
   double user = 0, system = 0;  // CPU s
   double switches = 0;          // context switches, voluntary or not
@@ -113,7 +124,7 @@ class Chain {
   void Close();
   // One mode-6 run of `duration` simulated seconds at `period`, paced at
   // `scale` board seconds per platform-clock second.
-  bool Acquire(double period, double duration, double scale, bool real_time, Run* out);
+  bool Acquire(double period, double duration, double scale, Run* out);
 
  private:
   template <class F>
@@ -250,7 +261,7 @@ void Chain::Close() {
   std::filesystem::remove_all(dir_);
 }
 
-bool Chain::Acquire(double period, double duration, double scale, bool real_time, Run* out) {
+bool Chain::Acquire(double period, double duration, double scale, Run* out) {
   Evalue real[3]{};
   const float values[3] = {0.5f, float(duration), float(period)};
   for (int k = 0; k < 3; ++k) {
@@ -273,32 +284,33 @@ bool Chain::Acquire(double period, double duration, double scale, bool real_time
   out->expected = s->npoints;
   const double timer = Op<double>("PstatTimer");
 
-  // The consumer takes records as a handler would; in real time it looks
-  // once a millisecond (the queue holds far more than that); accelerated
-  // it sleeps 0.2 ms when it found the queue empty, as a spinning consumer
-  // would take the core the producer's threads need.
+  // The consumer takes records as a handler does: its window is the
+  // queue's reader, and each data message drains the queue.
   std::atomic<pid_t> consumer_tid{0};
   std::atomic<uint64_t> taken{0};
   Clock::time_point last{};
   std::thread consumer([&] {
+    HWND reader = plat::CreateWindowEx(0, ReaderClass(), "reader", 0, 0, 0, 0, 0, 0, 0, nullptr);
+    QueueSetReader(q, reader);
     consumer_tid = Tid();
     char record[kRecordSize]{};
     auto deadline = Clock::now() + std::chrono::duration<double>(duration / std::min(scale, 1e3) * 10 + 60);
     uint64_t n = 0;
     while (n < s->npoints && Clock::now() < deadline) {
-      bool any = false;
-      while (void* slot = QueueStartDeque(q)) {
-        std::memcpy(record, slot, kRecordSize);
-        QueueEndDeque(q);
-        ++n;
-        any = true;
+      plat::MsgWaitForMultipleObjects(0, nullptr, FALSE, 100);
+      MSG m{};
+      while (n < s->npoints && plat::PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {
+        if (m.message != TVX_QUEUE_MESSAGE || m.wParam != QUEUE_STATUS_DATA) continue;
+        while (void* slot = QueueStartDeque(q)) {
+          std::memcpy(record, slot, kRecordSize);
+          QueueEndDeque(q);
+          ++n;
+        }
+        last = Clock::now();
       }
-      if (any) last = Clock::now();
-      if (real_time)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      else if (!any)
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
+    QueueSetReader(q, 0);
+    plat::DestroyWindow(reader);
     gSink = uint8_t(record[0]);
     taken = n;
   });
@@ -381,9 +393,9 @@ int main(int argc, char** argv) {
   Run runs[2];
   bool ok = true;
   for (int k = 0; k < 2 && ok; ++k)
-    ok = chain.Acquire(accelerated[k].period, accelerated[k].duration, kUnbounded, false, &runs[k]);
+    ok = chain.Acquire(accelerated[k].period, accelerated[k].duration, kUnbounded, &runs[k]);
   Run real{};
-  ok = ok && chain.Acquire(kFastest, real_seconds, 1.0, true, &real);
+  ok = ok && chain.Acquire(kFastest, real_seconds, 1.0, &real);
   chain.Close();
   if (!ok) return 1;
 

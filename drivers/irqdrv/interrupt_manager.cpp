@@ -8,12 +8,6 @@ namespace tvx::drv {
 
 using namespace tvx::plat;
 
-namespace {
-// A board's tick waits this long at most for its interrupt to be served;
-// past it the tick goes on and the interrupt is served when it can.
-constexpr std::chrono::seconds kServeWait{5};
-}  // namespace
-
 InterruptManager::InterruptManager(int line) : line_(line) {
   thread_ = std::thread([this] { Serve(); });
 }
@@ -25,7 +19,8 @@ void InterruptManager::Shutdown() {
     std::lock_guard lock(line_mutex_);
     stop_ = true;
   }
-  line_changed_.notify_all();
+  work_.notify_all();
+  progress_.notify_all();
   if (thread_.joinable()) thread_.join();
 }
 
@@ -75,39 +70,50 @@ size_t InterruptManager::Registered() const {
   return count_;
 }
 
-// A board raises its request before it asserts the line, so a re-arm's
-// recheck can serve the request first; the late edge then finds nobody
-// requesting, and taking it would leave the line disarmed for good. The
-// look at the requests and the disarm are one step under the table lock,
-// which a service holds throughout, so no service falls between them.
+// The look at the requests, the disarm and the service are one step under
+// the table lock, so a re-arm's recheck and an assertion never both take
+// the same request, and a late edge whose request a recheck already served
+// finds nobody requesting.
 void InterruptManager::Assert() {
-  std::unique_lock table(table_mutex_);
+  std::lock_guard table(table_mutex_);
   if (!RequestingLocked()) return;
   std::unique_lock lock(line_mutex_);
-  table.unlock();
-  if (stop_) return;
-  uint64_t ticket;
-  if (armed_) {
+  // Disarmed with no service running: the edge is lost, as on a line
+  // nobody re-armed.
+  if (stop_ || !armed_) return;
+  ServeHere(lock);
+}
+
+void InterruptManager::ServeHere(std::unique_lock<std::mutex>& lock) {
+  serving_ = std::this_thread::get_id();
+  for (;;) {
     armed_ = false;
-    ticket = ++requested_;
-    line_changed_.notify_all();
-  } else if (requested_ > served_) {
-    // A re-arm's recheck saw this request first and took the line: the
-    // tick still waits for that service, as for its own.
-    ticket = requested_;
-  } else {
-    return;  // the edge is lost, as on a line nobody re-armed
+    uint64_t ticket = ++requested_;
+    lock.unlock();
+    RunInterruptLocked();
+    lock.lock();
+    served_ = ticket;
+    bool again = inline_recheck_ && armed_ && !stop_;
+    inline_recheck_ = false;
+    if (!again) break;
+    lock.unlock();
+    again = RequestingLocked();
+    lock.lock();
+    if (!again || !armed_ || stop_) break;
   }
-  line_changed_.wait_for(lock, kServeWait, [&] { return served_ >= ticket || stop_; });
+  serving_ = {};
+  progress_.notify_all();
 }
 
 void InterruptManager::Rearm() {
-  {
-    std::lock_guard lock(line_mutex_);
-    armed_ = true;
-    recheck_ = true;
+  std::lock_guard lock(line_mutex_);
+  armed_ = true;
+  if (serving_ == std::this_thread::get_id()) {
+    inline_recheck_ = true;
+    return;
   }
-  line_changed_.notify_all();
+  recheck_ = true;
+  work_.notify_one();
 }
 
 bool InterruptManager::Armed() const {
@@ -117,17 +123,14 @@ bool InterruptManager::Armed() const {
 
 bool InterruptManager::WaitIdle(std::chrono::milliseconds timeout) const {
   std::unique_lock lock(line_mutex_);
-  return line_changed_.wait_for(lock, timeout, [&] { return !recheck_ && served_ == requested_; });
+  return progress_.wait_for(lock, timeout, [&] {
+    return !recheck_ && !rechecking_ && serving_ == std::thread::id{} && served_ == requested_;
+  });
 }
 
 uint64_t InterruptManager::Unhandled() const {
   std::lock_guard lock(line_mutex_);
   return unhandled_;
-}
-
-bool InterruptManager::AnyRequesting() const {
-  std::lock_guard lock(table_mutex_);
-  return RequestingLocked();
 }
 
 bool InterruptManager::RequestingLocked() const {
@@ -139,31 +142,26 @@ bool InterruptManager::RequestingLocked() const {
 void InterruptManager::Serve() {
   std::unique_lock lock(line_mutex_);
   for (;;) {
-    line_changed_.wait(lock, [&] { return stop_ || recheck_ || requested_ > served_; });
+    work_.wait(lock, [&] { return stop_ || recheck_; });
     if (stop_) return;
-    if (requested_ == served_ && recheck_) {
-      recheck_ = false;
-      lock.unlock();
-      bool any = AnyRequesting();
-      lock.lock();
-      if (any && armed_) {
-        armed_ = false;
-        ++requested_;
-      }
-      line_changed_.notify_all();
-      continue;
-    }
-    uint64_t target = requested_;
+    recheck_ = false;
+    rechecking_ = true;
     lock.unlock();
-    RunInterrupt();
+    {
+      // Waits out a service running elsewhere; its routine may re-arm.
+      std::lock_guard table(table_mutex_);
+      bool any = RequestingLocked();
+      lock.lock();
+      if (any && armed_ && !stop_) ServeHere(lock);
+      rechecking_ = false;
+      lock.unlock();
+    }
     lock.lock();
-    served_ = target;
-    line_changed_.notify_all();
+    progress_.notify_all();
   }
 }
 
-void InterruptManager::RunInterrupt() {
-  std::lock_guard lock(table_mutex_);
+void InterruptManager::RunInterruptLocked() {
   for (IrqRegistration* r : table_) {
     if (r && (r->board->ReadWord(sim::kRegStatus) & sim::kStatusRequest)) {
       r->routine(r);

@@ -4,10 +4,15 @@
 //
 // The line is edge-like: an assertion while armed disarms it and fires one
 // interrupt; only a write to its re-arm port arms it again, and a board
-// still requesting then fires the next interrupt at once. Interrupts are
-// served on the manager's own thread, so no caller's lock is ever held
-// around a board routine; a board's tick waits until its interrupt was
-// served, as the hardware would before its next tick.
+// still requesting then fires the next interrupt at once.
+//
+// An assertion on an armed line is served on the asserting thread, as a
+// processor takes an interrupt in whatever it was running: the board's
+// tick, which holds no lock then. A re-arm the routine itself writes is
+// rechecked there too, so the common path hands nothing to another
+// thread. A re-arm from anywhere else is rechecked on the manager's own
+// thread. Either way the tick returns only once its interrupt was served,
+// as the hardware would before its next tick.
 #pragma once
 #include <array>
 #include <condition_variable>
@@ -61,9 +66,13 @@ class InterruptManager final : public plat::DeviceDriver {
   plat::NTSTATUS Register(IrqRegistration* r, ULONG_PTR* information);
   plat::NTSTATUS Unregister(IrqRegistration* r);
   void Serve();
-  // One interrupt: the first requesting board in table order.
-  void RunInterrupt();
-  bool AnyRequesting() const;
+  // Under table_mutex_ and `lock` (on line_mutex_), the line armed and a
+  // board requesting: serves it here, and again while the routine's own
+  // re-arm finds another request.
+  void ServeHere(std::unique_lock<std::mutex>& lock);
+  // One interrupt: the first requesting board in table order. Under
+  // table_mutex_.
+  void RunInterruptLocked();
   bool RequestingLocked() const;  // under table_mutex_
 
   const int line_;
@@ -72,10 +81,14 @@ class InterruptManager final : public plat::DeviceDriver {
   size_t count_ = 0;                                // under table_mutex_
 
   mutable std::mutex line_mutex_;
-  mutable std::condition_variable line_changed_;
+  std::condition_variable work_;               // the manager thread waits here
+  mutable std::condition_variable progress_;   // services and rechecks done
   // Under line_mutex_:
   bool armed_ = true;
-  bool recheck_ = false;  // re-armed: look for boards still requesting
+  bool recheck_ = false;         // re-armed elsewhere: the manager looks again
+  bool inline_recheck_ = false;  // re-armed by a routine served inline
+  std::thread::id serving_;      // the thread serving inline, if any
+  bool rechecking_ = false;      // the manager took a re-arm and looks
   bool stop_ = false;
   uint64_t requested_ = 0, served_ = 0;
   uint64_t unhandled_ = 0;

@@ -258,8 +258,20 @@ std::pair<std::complex<double>, std::complex<double>> FrontEnd::DdsResponse(cons
   return {ie / s.g_i * filter(s.w_i), e / s.g_v * filter(s.w_v)};
 }
 
+const FrontEnd::Setup& FrontEnd::SetupFor(const AnalogInputs& in) {
+  AnalogInputs key = in;
+  key.e_ctrl = 0;  // a sweep changes it every tick, and it only adds
+  if (setup_inputs_ != key) {
+    setup_ = MakeSetup(key);
+    setup_inputs_ = key;
+    control_offset_ = setup_.e_ctrl;
+  }
+  setup_.e_ctrl = control_offset_ + in.e_ctrl;
+  return setup_;
+}
+
 ChannelVolts FrontEnd::Sample(const AnalogInputs& in, double t) {
-  Setup s = MakeSetup(in);
+  const Setup& s = SetupFor(in);
   if (t > t_) {
     Advance(s, t - t_);
     t_ = t;

@@ -15,6 +15,7 @@
 #pragma once
 #include <complex>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -52,6 +53,9 @@ class FrontEnd final : public AnalogModel {
   using Row = State;
 
   Setup MakeSetup(const AnalogInputs& in) const;
+  // MakeSetup's result, kept while the inputs other than the control
+  // potential stay the same (they mostly do from one tick to the next).
+  const Setup& SetupFor(const AnalogInputs& in);
   Drive DriveAt(const Setup& s, const State& x) const;
   Row CurrentRow(const Setup& s, Drive d) const;
   Matrix SystemMatrix(const Setup& s, Drive d) const;
@@ -72,6 +76,9 @@ class FrontEnd final : public AnalogModel {
   State x_{};
   double t_ = 0;
   TransitionCache cache_;
+  std::optional<AnalogInputs> setup_inputs_;
+  Setup setup_;
+  double control_offset_ = 0;  // setup_'s control input without the DAC's
   std::mt19937_64 noise_;
 };
 

@@ -157,10 +157,12 @@ TEST_F(LineTest, RearmFromTheRoutineServesTheOtherBoardNext) {
   b1->SetInterruptSink(nullptr);  // b1 latches without raising the line itself
   b1->Tick();
   b0->Tick();
-  ASSERT_TRUE(manager->WaitIdle(5s));
+  // Both served before the tick returned, with no other thread's help.
   EXPECT_FALSE(Pending(0));
   EXPECT_FALSE(Pending(1));
   EXPECT_TRUE(manager->Armed());
+  ASSERT_TRUE(manager->WaitIdle(5s));
+  EXPECT_EQ(manager->Unhandled(), 0u);
 }
 
 TEST_F(LineTest, ADetachedBoardIsNoLongerServed) {
