@@ -21,6 +21,10 @@ void FillKernelSettings(Pstat* p) {
   s.ich_range_mode = p->ich_range_mode;
   s.vch_range_mode = p->vch_range_mode;
   s.sign_factor = p->sign_factor;
+  // The compensated drop is I x R in the working electrode's sign, on
+  // every model; the current sign factor alone gets it right on the
+  // models whose sign is -1 only.
+  s.drop_sign = -p->sign_factor * p->model_sign;
   s.slow_speed_model = HasSlowSpeed(p) ? 1 : 0;
   s.speed_mode = p->speed_mode;
   s.amplifier_bits = AmplifierBits(p, 0);

@@ -55,7 +55,8 @@ typedef struct TvxPstatSettings {
   double timer_period;
   double bias_res, bias_inv;
   double scan_res[3], scan_inv[3];
-  int32_t scan_range, reserved;
+  int32_t scan_range;
+  int32_t drop_sign;                     /* +1 when I is the working electrode's anodic current */
   double pf_request;                     /* the positive-feedback resistance asked for */
   double ie_g[16];                       /* conductance scale per IE range */
   double ioffset_res, ioffset_inv, voffset_res, voffset_inv;

@@ -14,14 +14,15 @@ constexpr double kPeriod = 0.2;
 
 class IrCompensation : public SamplingFixture {
  protected:
-  void SetUp() override {
+  void SetUp() override { StartOn(IsaBoard(32)); }
+  void StartOn(sim::BoardConfig board) {
     SamplingFixture::SetUp();
     sim::CellConfig cell;
     cell.kind = "parallel_rc";
     cell.ru = kRu;
     cell.resistance = kRp;
     cell.capacitance = kC;
-    Start(cell);
+    Start(cell, board);
     // One fixed range that holds the current: the comparisons are then
     // all on one resolution.
     Op<int>("PstatSetIERangeMode", 0);
@@ -64,23 +65,47 @@ TEST_F(IrCompensation, CurrentInterruptSeparatesTheDropOverRu) {
   }
 }
 
-// Positive feedback of Ru puts the whole set potential on the interface.
-// The record's Vu is the compensated drop in the reported current's sign,
-// and Vf the potential measured at the reference electrode less the drop
-// times the current sign factor.
-TEST_F(IrCompensation, PositiveFeedbackCompensatesRu) {
-  ASSERT_NEAR(Op<double>("PstatSetPosFeedResistance", kRu), kRu, 0.01 * kRu);
+struct PfCase {
+  int model;
+  bool pci;
+  int convention;
+};
+
+void PrintTo(const PfCase& c, std::ostream* os) { *os << "model " << c.model << " convention " << c.convention; }
+
+class PositiveFeedback : public IrCompensation, public testing::WithParamInterface<PfCase> {
+ protected:
+  void SetUp() override { StartOn(GetParam().pci ? PciBoard(GetParam().model) : IsaBoard(GetParam().model)); }
+};
+
+// Positive feedback of 90 % of Ru leaves the interface at the set
+// potential: the loop drives the reference to E + I Rpf, and the record's
+// Vf is the interface's on every model and in both conventions. Vu is the
+// compensated drop in the reported current's sign. (At 100 % the DAC's
+// rounding can tip a board into over-compensation, as real ones do.)
+TEST_P(PositiveFeedback, LeavesTheInterfaceAtTheSetPotential) {
+  const int convention = GetParam().convention;
+  ASSERT_EQ(Op<int>("PstatSetConvention", convention), convention);
+  double rpf = Op<double>("PstatSetPosFeedResistance", 0.9 * kRu);
+  ASSERT_NEAR(rpf, 0.9 * kRu, 0.01 * kRu);
   ASSERT_EQ(Op<int>("PstatSetPosFeedEnable", 1), 1);
-  double rpf = Record(board_)->shared.pf_resistance;
-  int sign = Record(board_)->shared.settings.sign_factor;
   const double i = kE / (kRp + kRu - rpf);
-  const double reference = i * (kRp + kRu);
+  const double reported = convention == 0 ? i : -i;  // convention 0: anodic current positive
   for (const Raw& r : SteadyRun()) {
-    EXPECT_NEAR(r.F(16), Reported(i), CurrentTolerance(r));
+    EXPECT_NEAR(r.F(16), reported, CurrentTolerance(r));
+    EXPECT_NEAR(r.F(20), kE, VoltageTolerance(r) + rpf * CurrentTolerance(r));
     EXPECT_NEAR(r.F(24), r.F(16) * rpf, rpf * CurrentTolerance(r));
-    EXPECT_NEAR(r.F(20) + sign * r.F(24), reference, VoltageTolerance(r));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Models, PositiveFeedback,
+                         testing::Values(PfCase{16, false, 0}, PfCase{16, false, 1}, PfCase{32, false, 0},
+                                         PfCase{32, false, 1}, PfCase{33, false, 0}, PfCase{34, true, 0},
+                                         PfCase{34, true, 1}),
+                         [](const testing::TestParamInfo<PfCase>& info) {
+                           return "model" + std::to_string(info.param.model) + "_convention" +
+                                  std::to_string(info.param.convention);
+                         });
 
 }  // namespace
 }  // namespace tvx::test

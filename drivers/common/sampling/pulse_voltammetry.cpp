@@ -48,7 +48,7 @@ void PulseVoltammetry(InterruptContext& c) {
   double i = TvxConvertI(&r, t.W(0));
   double v = TvxConvertV(&r, t.W(2));
   double drop = r.pos_feed_enable ? r.pf_resistance * i : 0.0;
-  double vf = v - drop * r.settings.sign_factor;
+  double vf = v - drop * r.settings.drop_sign;
   if (phase == 1) r.pv_v_phase[0] = vf;
   if (phase == 3) r.pv_v_phase[1] = vf;
   t.Put<float>(16, float(r.pv_v_phase[1]));

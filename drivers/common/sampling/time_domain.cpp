@@ -95,7 +95,7 @@ void Run(InterruptContext& c, const TimeDomainMode& m) {
   if (m.irupt_adjust) t.IruptAdjust(vf, vu);
   if (m.pos_feed && r.pos_feed_enable) {
     double drop = r.pf_resistance * i;
-    vf -= r.settings.sign_factor * drop;
+    vf -= r.settings.drop_sign * drop;
     vu += drop;
   }
 
