@@ -91,6 +91,7 @@ FrontEnd::Setup FrontEnd::MakeSetup(const AnalogInputs& in) const {
   s.w_i = kTwoPi * FilterCorner(in.ich_filter);
   s.w_v = kTwoPi * FilterCorner(in.vch_filter);
   s.v_compliance = (config_.model == 33 || config_.model == 35) ? 9.0 : 12.0;
+  s.v_sense = (config_.model == 17 || config_.model == 19) ? -1.0 : 1.0;
   return s;
 }
 
@@ -162,6 +163,7 @@ FrontEnd::Row FrontEnd::ChannelRow(const Setup& s, Drive d, bool current) const 
     u[kOne] += s.post_i;
   } else {
     u = s.slow ? Unit(kSlowV) : MeasuredRow(s, d);
+    for (double& v : u) v *= s.v_sense;
     u[kOne] += s.off_v;
     for (double& v : u) v /= s.g_v;
     u[kOne] += s.post_v;
@@ -255,7 +257,7 @@ std::pair<std::complex<double>, std::complex<double>> FrontEnd::DdsResponse(cons
     double r = omega / w;
     return 1.0 / ((1 - r * r) + 1i * kDamping * r);
   };
-  return {ie / s.g_i * filter(s.w_i), e / s.g_v * filter(s.w_v)};
+  return {ie / s.g_i * filter(s.w_i), s.v_sense * e / s.g_v * filter(s.w_v)};
 }
 
 const FrontEnd::Setup& FrontEnd::SetupFor(const AnalogInputs& in) {

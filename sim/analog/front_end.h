@@ -49,6 +49,9 @@ class FrontEnd final : public AnalogModel {
     double off_i = 0, off_v = 0, post_i = 0, post_v = 0, ach = 0;
     double w_i = 0, w_v = 0;    // filter corners, rad/s (0: none)
     double v_compliance = 12;
+    // The LDX boards' voltage sense is wired the other way round; their
+    // library scales the voltage by a negative factor to match.
+    double v_sense = 1;
   };
   using Row = State;
 

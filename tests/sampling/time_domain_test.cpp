@@ -238,3 +238,32 @@ TEST_F(PciTimeDomain, IvtRecordsObeyOhmsLaw) {
 
 }  // namespace
 }  // namespace tvx::test
+
+namespace tvx::test {
+namespace {
+
+// An LDX board senses the voltage the other way round and its library
+// scales it by -1: the record still shows the potential that was set.
+class LdxTimeDomain : public SamplingFixture {
+ protected:
+  void SetUp() override {
+    SamplingFixture::SetUp();
+    sim::CellConfig cell;
+    cell.resistance = kOhms;
+    Start(cell, IsaBoard(17));
+  }
+};
+
+TEST_F(LdxTimeDomain, IvtRecordsShowTheSetPotential) {
+  TvxSignal* s = Signal("ExpVconstNew", {Real(0.5f), Real(1.0f), Real(float(kPeriod))});
+  ASSERT_NE(s, nullptr);
+  std::vector<Raw> got = Acquire(6, s, 36);
+  ASSERT_EQ(got.size(), s->npoints);
+  for (const Raw& r : got) {
+    EXPECT_NEAR(r.F(20), 0.5, 2 * driver_.Call<double>("PstatVchResolution", board_, r.VchRange()));
+    EXPECT_NEAR(r.F(16), 0.5 / kOhms, 2 * driver_.Call<double>("PstatIEResolution", board_, r.IchRange(), r.IeRange()));
+  }
+}
+
+}  // namespace
+}  // namespace tvx::test
