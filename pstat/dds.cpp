@@ -51,7 +51,9 @@ double PstatSetDDSAmpl(Pstat* p, double volts) {
   double lsb = kAmplitudeFullScale / double(1 << bits);
   double c = std::trunc(std::fabs(volts) * 1.41421356237 / lsb);
   uint32_t code = std::isfinite(c) ? (c > 65535 ? 65535u : uint32_t(c)) : 0u;
-  if (code > (1u << (bits - 1))) code = (1u << bits) - 1;
+  // Half the code range is the most the output stage passes; asking for
+  // more gets that most, never the top code's twice as much.
+  if (code > (1u << (bits - 1))) code = 1u << (bits - 1);
   p->dds_ampl = float(code * lsb * 0.707106781188095);
   WriteWord(p, kRegDds, uint16_t(code));
   ChangeShadow(p, kRegControl, kAmplitudeLoad, 0);

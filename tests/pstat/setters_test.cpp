@@ -47,7 +47,8 @@ TEST_F(Setters, SynthesiserWords) {
     double volts;
     uint16_t code;
     double set;
-  } cases[] = {{1.0, 1131, 0.99967}, {2.0, 4095, 3.619503}, {0.0, 0, 0.0}};
+  } cases[] = {{1.0, 1131, 0.99967}, {1.81, 2047, 1.809309}, {2.0, 2048, 1.810193}, {100.0, 2048, 1.810193},
+               {0.0, 0, 0.0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.volts);
     EXPECT_NEAR(driver_.Call<double>("PstatSetDDSAmpl", board_, c.volts), c.set, 1e-5);
