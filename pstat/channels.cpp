@@ -1,7 +1,5 @@
 // The two measurement channels (Ich, Vch): range, filter, user offset.
 // Both live in the channel control register: Vch in bits 0-5, Ich in 8-13.
-#include <cmath>
-
 #include "pstat/calibration.h"
 #include "pstat/operations.h"
 #include "pstat/registers.h"
@@ -11,22 +9,20 @@ using namespace tvx::pstat;
 
 namespace {
 
-constexpr int kOffsetLimit = 8000;
-
 struct Channel {
   int shift;  // 0 for Vch, 8 for Ich
   int32_t PstatShared::*range;  // in force, so in the shared part
   int32_t Pstat::*filter;
   int32_t Pstat::*mode;
-  double Pstat::*offset;
+  double PstatShared::*offset;  // in force, so in the shared part
   int32_t Pstat::*offset_enable;
   double Pstat::*offset_res;
   void (*update)(Pstat*);
 };
 
-const Channel kVch{0, &PstatShared::vch_range, &Pstat::vch_filter, &Pstat::vch_range_mode, &Pstat::vch_offset,
+const Channel kVch{0, &PstatShared::vch_range, &Pstat::vch_filter, &Pstat::vch_range_mode, &PstatShared::vch_offset,
                    &Pstat::vch_offset_enable, &Pstat::voffset_res, UpdateVCalib};
-const Channel kIch{8, &PstatShared::ich_range, &Pstat::ich_filter, &Pstat::ich_range_mode, &Pstat::ich_offset,
+const Channel kIch{8, &PstatShared::ich_range, &Pstat::ich_filter, &Pstat::ich_range_mode, &PstatShared::ich_offset,
                    &Pstat::ich_offset_enable, &Pstat::ioffset_res, UpdateICalib};
 
 // -1 and -2 ask for the widest range; other requests are limited to 0..3.
@@ -54,14 +50,8 @@ int SetFilter(Pstat* p, const Channel& c, int filter) {
 }
 
 double SetOffset(Pstat* p, const Channel& c, double volts) {
-  double offset = 0;
-  if (p->*c.offset_enable) {
-    int code = Nearest(volts / (p->*c.offset_res));
-    if (code > kOffsetLimit) code = kOffsetLimit;
-    if (code < -kOffsetLimit) code = -kOffsetLimit;
-    offset = code * (p->*c.offset_res);
-  }
-  p->*c.offset = offset;
+  double offset = TvxOffsetStep(volts, p->*c.offset_res, p->*c.offset_enable);
+  p->shared.*c.offset = offset;
   c.update(p);
   return offset;
 }
@@ -70,15 +60,6 @@ int SetOffsetEnable(Pstat* p, const Channel& c, int on) {
   p->*c.offset_enable = on ? 1 : 0;
   SetOffset(p, c, 0);
   return p->*c.offset_enable;
-}
-
-int TestRange(double volts) {
-  double v = std::fabs(volts);
-  if (v <= 0.03) return 0;
-  if (v <= 0.3) return 1;
-  if (v <= 3) return 2;
-  if (v <= 12) return 3;
-  return -2;
 }
 
 int TestFilter(double hertz) {
@@ -96,14 +77,14 @@ int PstatSetIchRange(Pstat* p, int range) { return SetRange(p, kIch, range); }
 int PstatIchRange(Pstat* p) { return p->shared.ich_range; }
 int PstatIncrIchRange(Pstat* p) { return SetRange(p, kIch, p->shared.ich_range < 3 ? p->shared.ich_range + 1 : 3); }
 int PstatDecrIchRange(Pstat* p) { return SetRange(p, kIch, p->shared.ich_range > 0 ? p->shared.ich_range - 1 : 0); }
-int PstatTestIchRange(Pstat*, double volts) { return TestRange(volts); }
-int PstatTestIchRangeAC(Pstat*, double volts, double) { return TestRange(volts); }
+int PstatTestIchRange(Pstat*, double volts) { return TvxTestChannelRange(volts); }
+int PstatTestIchRangeAC(Pstat*, double volts, double) { return TvxTestChannelRange(volts); }
 int PstatSetVchRange(Pstat* p, int range) { return SetRange(p, kVch, range); }
 int PstatVchRange(Pstat* p) { return p->shared.vch_range; }
 int PstatIncrVchRange(Pstat* p) { return SetRange(p, kVch, p->shared.vch_range < 3 ? p->shared.vch_range + 1 : 3); }
 int PstatDecrVchRange(Pstat* p) { return SetRange(p, kVch, p->shared.vch_range > 0 ? p->shared.vch_range - 1 : 0); }
-int PstatTestVchRange(Pstat*, double volts) { return TestRange(volts); }
-int PstatTestVchRangeAC(Pstat*, double volts, double) { return TestRange(volts); }
+int PstatTestVchRange(Pstat*, double volts) { return TvxTestChannelRange(volts); }
+int PstatTestVchRangeAC(Pstat*, double volts, double) { return TvxTestChannelRange(volts); }
 
 int PstatSetIchFilter(Pstat* p, int filter) { return SetFilter(p, kIch, filter); }
 int PstatIchFilter(Pstat* p) { return p->ich_filter; }
@@ -118,9 +99,9 @@ int PstatSetVchRangeMode(Pstat* p, int mode) { return p->vch_range_mode = mode; 
 int PstatVchRangeMode(Pstat* p) { return p->vch_range_mode; }
 
 double PstatSetIchOffset(Pstat* p, double volts) { return SetOffset(p, kIch, volts); }
-double PstatIchOffset(Pstat* p) { return p->ich_offset; }
+double PstatIchOffset(Pstat* p) { return p->shared.ich_offset; }
 double PstatSetVchOffset(Pstat* p, double volts) { return SetOffset(p, kVch, volts); }
-double PstatVchOffset(Pstat* p) { return p->vch_offset; }
+double PstatVchOffset(Pstat* p) { return p->shared.vch_offset; }
 int PstatSetIchOffsetEnable(Pstat* p, int on) { return SetOffsetEnable(p, kIch, on); }
 int PstatIchOffsetEnable(Pstat* p) { return p->ich_offset_enable; }
 int PstatSetVchOffsetEnable(Pstat* p, int on) { return SetOffsetEnable(p, kVch, on); }

@@ -45,8 +45,8 @@ void FillKernelSettings(Pstat* p) {
   s.ioffset_inv = p->ioffset_inv;
   s.voffset_res = p->voffset_res;
   s.voffset_inv = p->voffset_inv;
-  s.ich_offset = p->ich_offset;
-  s.vch_offset = p->vch_offset;
+  s.ich_offset_enable = p->ich_offset_enable;
+  s.vch_offset_enable = p->vch_offset_enable;
   std::copy(std::begin(p->ich_gain), std::end(p->ich_gain), s.ich_gain);
   std::copy(std::begin(p->vch_gain), std::end(p->vch_gain), s.vch_gain);
   // The current offset's IE part depends on the control mode; in

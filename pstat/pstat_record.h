@@ -126,11 +126,11 @@ struct Pstat {
   double ldx_vrange[2];
 
   // ranges and modes
-  // the ranges in force are in `shared`: the sampling routines change them
+  // the ranges and user offsets in force are in `shared`: the sampling
+  // routines change them
   int32_t ie_lower, ie_upper, ie_mode;
   int32_t ich_range_mode, vch_range_mode;
   int32_t ich_filter, vch_filter;
-  double ich_offset, vch_offset;
   int32_t ich_offset_enable, vch_offset_enable;
   int32_t cell, stability, ca_speed, speed_mode, convention, ground;
   int32_t ldx_vrange_sel, ldx_idivisor;

@@ -113,7 +113,10 @@ int PstatSetAcqMode(Pstat* p, int mode) {
 
 int PstatAcqMode(Pstat* p) { return p->shared.acq_mode; }
 
-// The sampling path reaches the block by its system address.
+// The sampling path reaches the block by its system address. One binding
+// serves every mode with a block: 11 and 12 (TvxEisBlock), 17
+// (TvxNoiseBlock) and 22 (TvxWaveBlock); the routine of the mode set reads
+// it as its own kind.
 int PstatSetAcqCtrl(Pstat* p, void* block) {
   p->acq_ctrl = block;
   uint64_t address = block ? SystemAddressOf(block) : 0;

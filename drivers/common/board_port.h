@@ -12,6 +12,7 @@ namespace tvx::drv {
 // The registers the drivers write or read, by ISA offset.
 inline constexpr uint16_t kRegBias = 0;
 inline constexpr uint16_t kRegScan = 2;
+inline constexpr uint16_t kRegLatch = 4;
 inline constexpr uint16_t kRegPosFeed = 6;
 inline constexpr uint16_t kRegSequenceA = 8;
 inline constexpr uint16_t kRegSequenceB = 10;

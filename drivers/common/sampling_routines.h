@@ -19,8 +19,8 @@ using ModeRoutine = void (*)(InterruptContext&);
 // Mode 0's routine: acknowledges the board and nothing else.
 void AcknowledgeOnly(InterruptContext& c);
 
-// The routine for an acquisition mode (mode 17's depends on the control
-// mode). Mode 17 has none yet: it acknowledges only.
+// The routine for an acquisition mode; mode 17's depends on the control
+// mode its sequence was set for.
 ModeRoutine SamplingRoutine(int mode, int ctrl_mode);
 
 }  // namespace tvx::drv

@@ -48,6 +48,11 @@ double TvxEfCalc(int calc_mode, double x, double y, double z);
 uint16_t TvxCurrentCalib(PstatShared* p);
 uint16_t TvxVoltageCalib(PstatShared* p);
 
+/* The user offset a channel gets for volts: the offset DAC's nearest step
+ * (`res` volts), at most 8000 steps either way; 0 while the channel's
+ * offset is not enabled. The channel's calibration update then writes it. */
+double TvxOffsetStep(double volts, double res, int enabled);
+
 /* What putting the IE converter on `range` writes: register 20's fields
  * (and 22's when the speed follows the range). Sets ie_range, speed and
  * the positive-feedback code, the constants are the caller's next step
@@ -68,6 +73,9 @@ int TvxPosFeedProgram(PstatShared* p);
 
 /* The channel range codes of register 14 (three bits). */
 uint16_t TvxChannelRangeCode(int range);
+/* The channel range that holds volts at its input: 0 up to 0.03 V, 1 up to
+ * 0.3, 2 up to 3, 3 up to 12; -2 beyond (and for NaN). */
+int TvxTestChannelRange(double volts);
 
 /* The bias DAC register word: the bias code plus, in potentiostat mode
  * with current-interrupt feedback, the interrupt code; negated. */
@@ -75,6 +83,9 @@ uint16_t TvxBiasWord(const PstatShared* p, int fb_mode);
 /* The scan DAC: sets scan_code and scan for volts on the present scan
  * range and gives the register word (the code negated). */
 uint16_t TvxScanSet(PstatShared* p, double volts);
+/* The bias DAC: sets bias_code and bias for volts and gives the register
+ * word (TvxBiasWord with the settings' feedback mode). */
+uint16_t TvxBiasSet(PstatShared* p, double volts);
 /* One step of the current-interrupt value: *value is the value to put on
  * the bias DAC (with TvxIruptValueSet); 1 when it moved by less than half
  * a millivolt. fb_mode 0 keeps the value and is converged. */

@@ -60,7 +60,7 @@ typedef struct TvxPstatSettings {
   double pf_request;                     /* the positive-feedback resistance asked for */
   double ie_g[16];                       /* conductance scale per IE range */
   double ioffset_res, ioffset_inv, voffset_res, voffset_inv;
-  double ich_offset, vch_offset;         /* the user offsets */
+  int32_t ich_offset_enable, vch_offset_enable; /* a user offset may be set */
   double ich_gain[5], vch_gain[5];
   /* calibration offsets: the IE part per range and speed (for the present
    * control mode), and the channels' filter and range parts */
@@ -97,7 +97,7 @@ typedef struct PstatShared {
   /* What the sampling routines read and change. The words up to `settings`
    * have one copy, here: the library changes them while the timer is
    * paused, the routines during a run. */
-  uint64_t acq_ctrl;        /* acquisition control block, system address; 0 none */
+  uint64_t acq_ctrl;        /* the mode's control block, system address; 0 none */
   int32_t ie_range, ich_range, vch_range;
   int32_t speed;            /* 0 fast, 1 slow (models 16/18) */
   int32_t bias_code, scan_code;
@@ -116,6 +116,8 @@ typedef struct PstatShared {
   double i_post, i_gain, i_residual, i_scale;
   double v_post, v_gain, v_residual, v_scale;
   double ach_gain_active, ach_ofst_active;
+  /* the channels' user offsets in force (mode 17 re-centres them) */
+  double ich_offset, vch_offset;
 
   TvxPstatSettings settings;
 } PstatShared;
@@ -128,6 +130,71 @@ TVX_STATIC_ASSERT(offsetof(PstatShared, settings) % 8 == 0, "shared record layou
 
 /* Acquisition mode before the first set-mode request. */
 #define TVX_ACQ_MODE_UNKNOWN (-1)
+
+/* Mode 17's state block, shared by the streaming handler (user mode) and
+ * the board's sampling routine. Bound with PstatSetAcqCtrl like the other
+ * modes' control blocks (locked memory; acq_ctrl holds its system
+ * address). The handler fills it while the timer is paused; during a run
+ * the routine alone writes the fields marked "routine", and the handler
+ * only posts requests: it writes the request fields, then stores 1 in
+ * `request` (release order) and leaves them alone until the routine has
+ * cleared it. A block whose `size` is not sizeof(TvxNoiseBlock) is taken
+ * for another mode's and makes no record. Each value is latched at its
+ * tick and measured at the next, so n values put out make n + 1 records:
+ * the first measures the output the run started on. */
+#define TVX_NOISE_VALUES 1024
+#define TVX_NOISE_HISTORY 10
+
+/* What follows the table's last value. */
+#define TVX_NOISE_END_REPEAT 0     /* the table again: end_count passes in all (0 counts as 1) */
+#define TVX_NOISE_END_COUNTDOWN 1  /* the last value for end_count more ticks, then the end */
+#define TVX_NOISE_END_HOLD 2       /* the last value until the run is stopped */
+#define TVX_NOISE_END_ZERO 3       /* 0 V for end_count more ticks, then the end */
+
+/* A request's IE range step. */
+#define TVX_NOISE_IE_KEEP 0
+#define TVX_NOISE_IE_UP 1
+#define TVX_NOISE_IE_DOWN 2
+
+typedef struct TvxNoiseBlock {
+  uint32_t size;            /* sizeof(TvxNoiseBlock) */
+  uint32_t count;           /* values in use, at most TVX_NOISE_VALUES; 0 ends the run at once */
+  int32_t end_mode;         /* TVX_NOISE_END_*; any other value ends with the table */
+  uint32_t end_count;       /* passes (repeat) or ticks after the table (countdowns) */
+  uint32_t position;        /* routine: the next value of the pass */
+  uint32_t passes;          /* routine: passes finished and begun again (repeat) */
+  uint32_t after;           /* routine: ticks put out after the table (countdowns) */
+
+  /* The request, carried out once at the next tick. */
+  uint32_t request;         /* 1: pending; the routine clears it when done */
+  int32_t offset_gain;      /* re-centre both channels on the means and spreads below */
+  int32_t ie_step;          /* TVX_NOISE_IE_*; never taken in galvanostat mode */
+  int32_t fixed_channel;    /* the current channel is held at offset 0 and range 2 by
+                               a request (not in galvanostat mode), and the voltage
+                               channel is not autoranged; read every tick */
+  uint32_t holdoff_length;  /* ticks of hold-off a request starts; the routine makes it
+                               0 when the request changed nothing */
+  double ie_mean, ie_spread;  /* offset-gain result: the current channel in IE volts */
+  double v_mean, v_spread;    /* and the potential, volts at the cell */
+
+  uint32_t holdoff;         /* routine: hold-off ticks left */
+  uint32_t history_at;      /* routine: the slot the next value goes to */
+  uint32_t history_fill;    /* routine: values held, at most TVX_NOISE_HISTORY */
+  uint32_t reserved;
+  /* routine: I and Vf of the latest ticks outside a hold-off; a hold-off
+   * record carries their means instead of what was measured */
+  double i_history[TVX_NOISE_HISTORY];
+  double vf_history[TVX_NOISE_HISTORY];
+
+  float values[TVX_NOISE_VALUES];  /* volts applied (bias + scan), one a tick */
+} TvxNoiseBlock;
+
+TVX_STATIC_ASSERT(offsetof(TvxNoiseBlock, request) == 28, "noise block layout");
+TVX_STATIC_ASSERT(offsetof(TvxNoiseBlock, ie_mean) == 48, "noise block layout");
+TVX_STATIC_ASSERT(offsetof(TvxNoiseBlock, holdoff) == 80, "noise block layout");
+TVX_STATIC_ASSERT(offsetof(TvxNoiseBlock, i_history) == 96, "noise block layout");
+TVX_STATIC_ASSERT(offsetof(TvxNoiseBlock, values) == 256, "noise block layout");
+TVX_STATIC_ASSERT(sizeof(TvxNoiseBlock) == 256 + 4 * TVX_NOISE_VALUES, "noise block layout");
 
 #ifdef __cplusplus
 }

@@ -23,12 +23,12 @@ int TvxNearest(double x) {
 }
 
 double TvxConvertVch(const PstatShared* p, int counts) {
-  return (Counts(counts) - p->v_post) * p->v_gain - p->v_residual + p->settings.vch_offset;
+  return (Counts(counts) - p->v_post) * p->v_gain - p->v_residual + p->vch_offset;
 }
 double TvxConvertV(const PstatShared* p, int counts) { return TvxConvertVch(p, counts) * p->v_scale; }
 
 double TvxConvertIch(const PstatShared* p, int counts) {
-  return (Counts(counts) - p->i_post) * p->i_gain - p->i_residual + p->settings.ich_offset;
+  return (Counts(counts) - p->i_post) * p->i_gain - p->i_residual + p->ich_offset;
 }
 double TvxConvertI(const PstatShared* p, int counts) { return TvxConvertIch(p, counts) * p->i_scale; }
 

@@ -29,6 +29,12 @@ uint16_t TvxScanSet(PstatShared* p, double volts) {
   return uint16_t(-p->scan_code);
 }
 
+uint16_t TvxBiasSet(PstatShared* p, double volts) {
+  p->bias_code = TvxNearest(volts * p->settings.bias_inv);
+  p->bias = p->bias_code * p->settings.bias_res;
+  return TvxBiasWord(p, p->settings.irupt_fb_mode);
+}
+
 // Feedback mode 1 takes the drop b (scaled by the gain), mode 2 moves by
 // the gain times the difference between the applied potential and the
 // measured one (a). In mode 1 convergence is the change of the value

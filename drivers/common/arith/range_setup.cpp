@@ -1,5 +1,7 @@
-// The IE converter's range set-up and the register codes of the channel
-// ranges.
+// The IE converter's range set-up, and the channel ranges: their register
+// codes and the range a voltage needs.
+#include <cmath>
+
 #include "tarvix/pstat_calc.h"
 
 namespace {
@@ -56,6 +58,15 @@ int TvxPosFeedProgram(PstatShared* p) {
 uint16_t TvxChannelRangeCode(int range) {
   static const uint16_t kCodes[5] = {0x4, 0x2, 0x6, 0x0, 0x7};
   return range >= 0 && range < 5 ? kCodes[range] : kCodes[3];
+}
+
+int TvxTestChannelRange(double volts) {
+  double v = std::fabs(volts);
+  if (v <= 0.03) return 0;
+  if (v <= 0.3) return 1;
+  if (v <= 3) return 2;
+  if (v <= 12) return 3;
+  return -2;
 }
 
 }  // extern "C"

@@ -9,5 +9,7 @@ ModeRoutine TimeDomainRoutine(int mode);
 ModeRoutine RangingRoutine(int mode);
 ModeRoutine PulseRoutine(int mode);
 ModeRoutine FrequencyDomainRoutine(int mode);
+// Mode 17's routine follows the control mode its sequence was set for.
+ModeRoutine StreamingNoiseRoutine(int mode, int ctrl_mode);
 
 }  // namespace tvx::drv

@@ -7,11 +7,11 @@ namespace tvx::drv {
 // routines do not acknowledge themselves, so a tick raised in between is
 // never cleared unseen.
 ModeRoutine SamplingRoutine(int mode, int ctrl_mode) {
-  (void)ctrl_mode;  // mode 17 will choose by it
   if (ModeRoutine r = TimeDomainRoutine(mode)) return r;
   if (ModeRoutine r = RangingRoutine(mode)) return r;
   if (ModeRoutine r = PulseRoutine(mode)) return r;
   if (ModeRoutine r = FrequencyDomainRoutine(mode)) return r;
+  if (ModeRoutine r = StreamingNoiseRoutine(mode, ctrl_mode)) return r;
   return AcknowledgeOnly;
 }
 

@@ -124,6 +124,27 @@ bool Tick::SetChannelRange(int range, int shift, int32_t PstatShared::*field, bo
 bool Tick::SetVchRange(int range) { return SetChannelRange(range, 0, &PstatShared::vch_range, false); }
 bool Tick::SetIchRange(int range) { return SetChannelRange(range, 8, &PstatShared::ich_range, true); }
 
+double Tick::SetIchOffset(double volts) {
+  r_.ich_offset = TvxOffsetStep(volts, s_.ioffset_res, s_.ich_offset_enable);
+  port_.Write(kRegIOffset, TvxCurrentCalib(&r_));
+  return r_.ich_offset;
+}
+
+double Tick::SetVchOffset(double volts) {
+  r_.vch_offset = TvxOffsetStep(volts, s_.voffset_res, s_.vch_offset_enable);
+  port_.Write(kRegVOffset, TvxVoltageCalib(&r_));
+  return r_.vch_offset;
+}
+
+void Tick::SetScan(double volts) { port_.Write(kRegScan, TvxScanSet(&r_, volts)); }
+void Tick::SetBias(double volts) { port_.Write(kRegBias, TvxBiasSet(&r_, volts)); }
+
+void Tick::LatchDacs() {
+  port_.Write(kRegLatch, 0);
+  r_.applied_bias = r_.bias;
+  r_.applied_scan = r_.scan;
+}
+
 void Tick::TimerPause() {
   r_.shadow_channel &= uint16_t(~kTimerRunBit);
   port_.Write(TVX_REG_CHANNEL, r_.shadow_channel);

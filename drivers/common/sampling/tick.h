@@ -46,7 +46,16 @@ class Tick {
   bool DecrIERange();
   bool SetVchRange(int range);
   bool SetIchRange(int range);
+  // The user offsets, stepped as the library steps them, with the
+  // channel's calibration update; the offset set.
+  double SetIchOffset(double volts);
+  double SetVchOffset(double volts);
   void TimerPause();
+
+  // The DACs' pending values, and the latch that puts them out at once.
+  void SetScan(double volts);
+  void SetBias(double volts);
+  void LatchDacs();
 
   // The common autoranging steps.
   void AutorangeIE(int16_t word);
