@@ -62,6 +62,23 @@ TEST_F(TimeDomain, PotentiostatModesObeyOhmsLawOnEveryRecord) {
   }
 }
 
+// Mode 5 runs only as a zero-resistance ammeter: the amplifier holds the
+// cell's far end at the set potential, so the resistor still obeys Ohm's
+// law, and the mode is refused in the other control modes.
+TEST_F(TimeDomain, ZraModeObeysOhmsLaw) {
+  TvxSignal* s = Signal("ExpVconstNew", {Real(0.3f), Real(1.0f), Real(float(kPeriod))});
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(Op<int>("PstatSetAcqMode", 5), -1) << "refused in potentiostat mode";
+  EXPECT_EQ(Op<int>("PstatAcqMode"), 0);
+  ASSERT_EQ(Op<int>("PstatSetCtrlMode", 2), 2);
+  std::vector<Raw> got = Acquire(5, s, 36);
+  ASSERT_EQ(got.size(), s->npoints);
+  for (const Raw& r : got) {
+    EXPECT_NEAR(r.F(20), 0.3, VoltageTolerance(r));
+    EXPECT_NEAR(r.F(16), CellCurrent(0.3), CurrentTolerance(r));
+  }
+}
+
 // Modes 3, 4 and 18 keep other fields: the calibration record its raw
 // counts and each channel's own conversion, the open-circuit record the
 // mean of two voltage conversions, mode 18 no signal step at all.
