@@ -154,8 +154,12 @@ struct Pstat {
   int32_t dds_enable, dds_ampl_bits;
   double dds_freq;
   float dds_ampl;
+  // The cell's impedance as a script estimated it (ohms, 0: none), from
+  // which the impedance handler picks its first current range.
+  double zest;
 
-  // the attached signal (none until signals exist)
+  // the attached signal: its record, and a counted reference to its
+  // object that keeps the record alive while attached
   void* signal;
   Evalue signal_value;
   uint32_t signal_points;  // the attached signal's, from its preparation

@@ -2,10 +2,12 @@
 
 #include <cstring>
 
+#include "pstat/handlers/handler_table.h"
 #include "pstat/operations.h"
-#include "pstat/script_natives.h"
+#include "pstat/natives/script_natives.h"
 #include "pstat/signal_ops.h"
 #include "pstat/streaming_autorange.h"
+#include "tarvix/circ_buffer.h"
 #include "tarvix/devices.h"
 
 namespace {
@@ -108,6 +110,26 @@ const TvxExport kExports[] = {
     TVX_EXPORT(AR_ResetSpoofCounters),
     TVX_EXPORT(OffsetGain),
     TVX_EXPORT(OG_ResetVars),
+    TVX_EXPORT(DtaqIVTRegister),
+    TVX_EXPORT(DtaqAutoRegister),
+    TVX_EXPORT(CircBufferCreate),
+    TVX_EXPORT(CB_Enque),
+    TVX_EXPORT(CB_Deque),
+    TVX_EXPORT(CB_Tail),
+    TVX_EXPORT(CB_Length),
+    TVX_EXPORT(CB_MaxLength),
+    TVX_EXPORT(CB_StageFull),
+    TVX_EXPORT(CB_Size),
+    TVX_EXPORT(CB_Reset),
+    TVX_EXPORT(CB_IncrOutputCntr),
+    TVX_EXPORT(CB_ResetOutputCntr),
+    TVX_EXPORT(CB_OutputFreq),
+    TVX_EXPORT(CB_FilterFnc),
+    TVX_EXPORT(CB_NextFilterStage),
+    TVX_EXPORT(CB_Delete),
+    TVX_EXPORT(EsaFilterCreate),
+    TVX_EXPORT(EsaFilterOrder),
+    TVX_EXPORT(EsaFilterDelete),
     // The script natives are spelled out, so that the check of natives'
     // frames finds them.
     TvxExport{"ExpPstatNew", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatNew), 0},
@@ -120,6 +142,101 @@ const TvxExport kExports[] = {
     TvxExport{"ExpPstatLabel", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatLabel), 0},
     TvxExport{"ExpPstatSerialNo", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatSerialNo), 0},
     TvxExport{"ExpPstatTableRegister", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatTableRegister), TVX_EXPORT_CAPABILITY},
+    TvxExport{"ExpPstatCtrlMode", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatCtrlMode), 0},
+    TvxExport{"ExpPstatCell", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatCell), 0},
+    TvxExport{"ExpPstatDummy", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatDummy), 0},
+    TvxExport{"ExpPstatStability", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatStability), 0},
+    TvxExport{"ExpPstatLDXVRange", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatLDXVRange), 0},
+    TvxExport{"ExpPstatCASpeed", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatCASpeed), 0},
+    TvxExport{"ExpPstatLDXIDivisor", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatLDXIDivisor), 0},
+    TvxExport{"ExpPstatConvention", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatConvention), 0},
+    TvxExport{"ExpPstatGround", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatGround), 0},
+    TvxExport{"ExpPstatSpeed", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatSpeed), 0},
+    TvxExport{"ExpPstatAchRange", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatAchRange), 0},
+    TvxExport{"ExpPstatIERange", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatIERange), 0},
+    TvxExport{"ExpPstatIERangeLowerLimit", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatIERangeLowerLimit), 0},
+    TvxExport{"ExpPstatDDSAmplBits", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatDDSAmplBits), 0},
+    TvxExport{"ExpPstatSpeedMode", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatSpeedMode), 0},
+    TvxExport{"ExpPstatIchRangeMode", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatIchRangeMode), 0},
+    TvxExport{"ExpPstatVchRangeMode", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatVchRangeMode), 0},
+    TvxExport{"ExpPstatIERangeMode", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatIERangeMode), 0},
+    TvxExport{"ExpPstatIchOffsetEnable", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatIchOffsetEnable), 0},
+    TvxExport{"ExpPstatVchOffsetEnable", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatVchOffsetEnable), 0},
+    TvxExport{"ExpPstatDDSEnable", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatDDSEnable), 0},
+    TvxExport{"ExpPstatACCouple", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatACCouple), 0},
+    TvxExport{"ExpPstatPosFeedEnable", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatPosFeedEnable), 0},
+    TvxExport{"ExpPstatIchOffset", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatIchOffset), 0},
+    TvxExport{"ExpPstatVchOffset", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatVchOffset), 0},
+    TvxExport{"ExpPstatAnalogOut", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatAnalogOut), 0},
+    TvxExport{"ExpPstatDDSAmpl", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatDDSAmpl), 0},
+    TvxExport{"ExpPstatDDSFreq", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatDDSFreq), 0},
+    TvxExport{"ExpPstatFreqLimitUpper", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatFreqLimitUpper), 0},
+    TvxExport{"ExpPstatFreqLimitLower", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatFreqLimitLower), 0},
+    TvxExport{"ExpPstatPosFeedResistance", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatPosFeedResistance), 0},
+    TvxExport{"ExpPstatDigitalOut", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatDigitalOut), 0},
+    TvxExport{"ExpPstatDigitalIn", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatDigitalIn), 0},
+    TvxExport{"ExpPstatLEDS", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatLEDS), 0},
+    TvxExport{"ExpPstatIchRange", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatIchRange), 0},
+    TvxExport{"ExpPstatIchFilter", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatIchFilter), 0},
+    TvxExport{"ExpPstatVchRange", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatVchRange), 0},
+    TvxExport{"ExpPstatVchFilter", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatVchFilter), 0},
+    TvxExport{"ExpPstatScanLimitAC", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatScanLimitAC), 0},
+    TvxExport{"ExpPstatSetCell", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatSetCell), 0},
+    TvxExport{"ExpPstatSetDummy", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatSetDummy), 0},
+    TvxExport{"ExpPstatSetStability", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatSetStability), 0},
+    TvxExport{"ExpPstatSetLDXVRange", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatSetLDXVRange), 0},
+    TvxExport{"ExpPstatSetCASpeed", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatSetCASpeed), 0},
+    TvxExport{"ExpPstatSetLDXIDivisor", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatSetLDXIDivisor), 0},
+    TvxExport{"ExpPstatSetConvention", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatSetConvention), 0},
+    TvxExport{"ExpPstatSetGround", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatSetGround), 0},
+    TvxExport{"ExpPstatSetSpeed", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatSetSpeed), 0},
+    TvxExport{"ExpPstatSetSpeedMode", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatSetSpeedMode), 0},
+    TvxExport{"ExpPstatSetIchRangeMode", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatSetIchRangeMode), 0},
+    TvxExport{"ExpPstatSetVchRangeMode", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatSetVchRangeMode), 0},
+    TvxExport{"ExpPstatSetIchOffset", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatSetIchOffset), 0},
+    TvxExport{"ExpPstatSetVchOffset", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatSetVchOffset), 0},
+    TvxExport{"ExpPstatSetIchOffsetEnable", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatSetIchOffsetEnable), 0},
+    TvxExport{"ExpPstatSetVchOffsetEnable", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatSetVchOffsetEnable), 0},
+    TvxExport{"ExpPstatSetDDSEnable", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatSetDDSEnable), 0},
+    TvxExport{"ExpPstatSetAnalogOut", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatSetAnalogOut), 0},
+    TvxExport{"ExpPstatSetDDSAmpl", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatSetDDSAmpl), 0},
+    TvxExport{"ExpPstatSetDDSFreq", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatSetDDSFreq), 0},
+    TvxExport{"ExpPstatSetPosFeedResistance", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatSetPosFeedResistance), 0},
+    TvxExport{"ExpPstatSetDDSAmplBits", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatSetDDSAmplBits), 0},
+    TvxExport{"ExpPstatSetCtrlMode", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatSetCtrlMode), 0},
+    TvxExport{"ExpPstatSetIchRange", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatSetIchRange), 0},
+    TvxExport{"ExpPstatSetVchRange", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatSetVchRange), 0},
+    TvxExport{"ExpPstatSetIchFilter", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatSetIchFilter), 0},
+    TvxExport{"ExpPstatSetVchFilter", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatSetVchFilter), 0},
+    TvxExport{"ExpPstatSetAchRange", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatSetAchRange), 0},
+    TvxExport{"ExpPstatSetIERange", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatSetIERange), 0},
+    TvxExport{"ExpPstatSetIERangeMode", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatSetIERangeMode), 0},
+    TvxExport{"ExpPstatSetIERangeLowerLimit", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatSetIERangeLowerLimit), 0},
+    TvxExport{"ExpPstatSetDigitalOut", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatSetDigitalOut), 0},
+    TvxExport{"ExpPstatSetLEDS", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatSetLEDS), 0},
+    TvxExport{"ExpPstatSetVoltage", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatSetVoltage), 0},
+    TvxExport{"ExpPstatSetScan", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatSetScan), 0},
+    TvxExport{"ExpPstatSetScanRange", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatSetScanRange), 0},
+    TvxExport{"ExpPstatSetBias", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatSetBias), 0},
+    TvxExport{"ExpPstatSetIruptMode", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatSetIruptMode), 0},
+    TvxExport{"ExpPstatSetPosFeedEnable", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatSetPosFeedEnable), 0},
+    TvxExport{"ExpPstatSetACCouple", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatSetACCouple), 0},
+    TvxExport{"ExpPstatSetZest", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatSetZest), 0},
+    TvxExport{"ExpPstatSetSignal", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatSetSignal), 0},
+    TvxExport{"ExpPstatInitSignal", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatInitSignal), 0},
+    TvxExport{"ExpPstatSetCalibKey", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatSetCalibKey), 0},
+    TvxExport{"ExpPstatTestIchRange", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatTestIchRange), 0},
+    TvxExport{"ExpPstatTestVchRange", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatTestVchRange), 0},
+    TvxExport{"ExpPstatTestIchRangeAC", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatTestIchRangeAC), 0},
+    TvxExport{"ExpPstatTestVchRangeAC", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatTestVchRangeAC), 0},
+    TvxExport{"ExpPstatTestAchRange", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatTestAchRange), 0},
+    TvxExport{"ExpPstatTestAchRangeAC", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatTestAchRangeAC), 0},
+    TvxExport{"ExpPstatTestIERange", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatTestIERange), 0},
+    TvxExport{"ExpPstatTestIERangeAC", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatTestIERangeAC), 0},
+    TvxExport{"ExpPstatIEResistor", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatIEResistor), 0},
+    TvxExport{"ExpPstatGstatRatio", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatGstatRatio), 0},
+    TvxExport{"ExpPstatIAnalMin", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatIAnalMin), 0},
+    TvxExport{"ExpPstatCalibKey", 0, reinterpret_cast<TvxAnyFn>(&ExpPstatCalibKey), 0},
     // signals
     TvxExport{"ExpVconstNew", 0, reinterpret_cast<TvxAnyFn>(&ExpVconstNew), 0},
     TvxExport{"ExpIconstNew", 0, reinterpret_cast<TvxAnyFn>(&ExpIconstNew), 0},
@@ -164,20 +281,24 @@ extern "C" {
 
 TVX_EXPORT_TABLE(kExports)
 
-// The acquisition types register themselves by name: the export is called
-// with a slot for its handler table. Only those exports ("Dtaq...") are
-// called so.
+// The acquisition kinds register themselves by name: the export is called
+// with a slot for its handler table. Only those exports ("Dtaq...Register")
+// are called so; any other name gives none.
 void* PstatDtaqRegister(Pstat*, const char* name) {
   if (!name || std::strncmp(name, "Dtaq", 4) != 0) return nullptr;
+  size_t length = std::strlen(name);
+  if (length < 12 || std::strcmp(name + length - 8, "Register") != 0) return nullptr;
   for (const TvxExport& e : kExports)
     if (std::strcmp(e.name, name) == 0) {
       void* table = nullptr;
-      reinterpret_cast<void (*)(void**)>(e.address)(&table);
+      reinterpret_cast<void* (*)(void**)>(e.address)(&table);
       return table;
     }
   return nullptr;
 }
 
+// Kept for callers that pair them with PstatDtaqRegister: the objects are
+// made and freed through the handler tables.
 int PstatDtaqNew(Pstat*, void*) { return 0; }
 void PstatDtaqDelete(Pstat*, void*) {}
 

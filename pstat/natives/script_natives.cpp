@@ -1,6 +1,7 @@
-// Natives leave through RunError by longjmp: no frame here holds an object
-// with a destructor.
-#include "pstat/script_natives.h"
+// Making a PSTAT object, claiming and releasing its board, and its line in
+// the data file. Natives leave through RunError by longjmp: no frame here
+// holds an object with a destructor.
+#include "pstat/natives/script_natives.h"
 
 #include <dlfcn.h>
 
@@ -9,28 +10,21 @@
 #include "pstat/device_list.h"
 #include "pstat/family.h"
 #include "pstat/initialisation.h"
+#include "pstat/natives/arguments.h"
 #include "pstat/operations.h"
 #include "pstat/pstat_table.h"
 #include "tarvix/native.h"
 #include "tarvix/output.h"
 
 using namespace tvx::pstat;
+using namespace tvx::pstat::natives;
 
 namespace {
 
-Evalue* Arg(Evalue* argv, int k) { return argv - k; }
-
-// The board of the receiver. Boards outlive every runner (the host frees
-// them after the last one ended), and every operation reads the board's bus
-// from its record, so either build drives a board of the other.
-Pstat* BoardOf(Evalue* argv) {
-  auto* p = static_cast<Pstat*>(ObjectData(Arg(argv, 0)));
-  if (!p) RunError("Invalid Pstat");
-  return p;
-}
-
 // A section of the other build's boards, so that one PSTAT class serves
-// both. The other build has boards only when the host loaded it, beside
+// both: boards outlive every runner (the host frees them after the last
+// one ended), and every operation reads the board's bus from its record, so
+// either build drives a board of the other. The other build has boards only when the host loaded it, beside
 // this one; it is not loaded here.
 Pstat* SiblingBoard(const char* section) {
   Dl_info self;
@@ -51,12 +45,6 @@ Pstat* SiblingBoard(const char* section) {
       p = static_cast<Pstat*>(reinterpret_cast<void* (*)(const char*)>(table->entries[k].address)(section));
   dlclose(module);
   return p;
-}
-
-void Text(Evalue* result, const char* text) {
-  char* s = StringMake(text);
-  if (!s) RunError("Unable to allocate STRING");
-  StringSet(result, s);
 }
 
 // Dropping the last reference closes a board its runner still holds.
@@ -119,11 +107,7 @@ void ExpPstatPrintl(Evalue* result, int argc, Evalue* argv) {
   NilSet(result);
 }
 
-void ExpPstatSprint(Evalue* result, int, Evalue* argv) { Text(result, BoardOf(argv)->label); }
-void ExpPstatModelNo(Evalue* result, int, Evalue* argv) { IndexSet(result, BoardOf(argv)->model); }
-void ExpPstatSection(Evalue* result, int, Evalue* argv) { Text(result, BoardOf(argv)->section); }
-void ExpPstatLabel(Evalue* result, int, Evalue* argv) { Text(result, BoardOf(argv)->label); }
-void ExpPstatSerialNo(Evalue* result, int, Evalue* argv) { Text(result, BoardOf(argv)->serial); }
+void ExpPstatSprint(Evalue* result, int, Evalue* argv) { PutText(result, BoardOf(argv)->label); }
 
 void* PstatFindSection(const char* section) { return section ? DeviceBySection(section) : nullptr; }
 
