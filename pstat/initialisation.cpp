@@ -1,5 +1,6 @@
 #include "pstat/initialisation.h"
 
+#include <chrono>
 #include <cmath>
 
 #include "platform/message_box.h"
@@ -17,6 +18,7 @@ namespace tvx::pstat {
 namespace {
 
 constexpr DWORD kReadyWaitMs = 10000;
+constexpr std::chrono::seconds kReadyWaitReal{60};
 constexpr DWORD kResetHighMs = 500;
 constexpr DWORD kResetSettleMs = 3000;
 constexpr uint16_t kConverterReset = 0x0040;
@@ -221,10 +223,18 @@ DWORD InitialisationMain(void* param) {
 
 }  // namespace
 
+// The initialisation's own waits are on the program's clock, but its work
+// takes real time, which an accelerated clock does not shorten: the wait
+// goes on while the thread is still at it, up to a real-time bound.
 bool WaitUntilReady(Pstat* p) {
   int32_t state = StateOf(p);
   if (state == kReady || state == kShutDown) return state == kReady;
-  if (p->init_done) WaitForSingleObject(p->init_done, kReadyWaitMs);
+  if (!p->init_done) return false;
+  auto give_up = std::chrono::steady_clock::now() + kReadyWaitReal;
+  while (WaitForSingleObject(p->init_done, kReadyWaitMs) == WAIT_TIMEOUT) {
+    if (std::chrono::steady_clock::now() >= give_up) break;
+    if (p->init_thread && WaitForSingleObject(p->init_thread, 0) != WAIT_TIMEOUT) break;
+  }
   return StateOf(p) == kReady;
 }
 

@@ -2,6 +2,7 @@
 // forwarding thread turns their flags into the reader's messages), its
 // acquisition control block, and its acquisition mode, which the driver
 // may refuse.
+#include <atomic>
 #include <chrono>
 #include <vector>
 
@@ -79,7 +80,8 @@ TEST_F(AcquisitionBinding, ForwardsTheDriversFlagsAsMessages) {
   EXPECT_EQ(DriverQueue(), SystemAddressOf(q));
   EXPECT_NE(q->wake_event, nullptr);
   EXPECT_NE(q->forwarder, nullptr);
-  EXPECT_EQ(q->ended, 0u) << "binding clears the flags";
+  // The forwarding thread may be looking at the flags already.
+  EXPECT_EQ(std::atomic_ref<uint32_t>(q->ended).load(), 0u) << "binding clears the flags";
 
   ASSERT_NE(QueueStartEnque(q), nullptr);
   QueueKernelEndEnque(q);
