@@ -1,6 +1,8 @@
 #include "gui/curve_view.h"
 
+#include <QMouseEvent>
 #include <QPaintEvent>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QRegion>
 #include <iterator>
@@ -100,6 +102,16 @@ void CurveView::paintEvent(QPaintEvent* event) {
   QRect drawn = area & image_.rect();
   if (!drawn.isEmpty()) painter.drawImage(drawn.topLeft(), image_, drawn);
   for (const QRect& r : QRegion(area).subtracted(QRegion(drawn))) painter.fillRect(r, palette().window());
+}
+
+void CurveView::mousePressEvent(QMouseEvent* event) {
+  emit Clicked(event->button(), event->position().toPoint());
+  event->accept();
+}
+
+void CurveView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  emit Resized(event->size());
 }
 
 }  // namespace tvx::gui

@@ -37,8 +37,15 @@ class CurveView : public QWidget {
   const QImage& image() const { return image_; }
   QSize sizeHint() const override;
 
+ signals:
+  // The user pressed a mouse button at a pixel of the drawing.
+  void Clicked(Qt::MouseButton button, QPoint at);
+  void Resized(QSize size);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void TakeFromFeed();

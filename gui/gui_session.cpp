@@ -2,11 +2,13 @@
 
 #include "gui/message_box_view.h"
 #include "gui/open_file_view.h"
+#include "gui/print_dialog_view.h"
 #include "gui/queued_call.h"
 #include "host/runner/runner_start.h"
 #include "platform/file_dialog.h"
 #include "host/shell/main_window.h"
 #include "platform/message_box.h"
+#include "platform/print_dialog.h"
 
 namespace tvx::gui {
 
@@ -38,11 +40,19 @@ void GuiSession::InstallHandlers() {
     };
     return requests_.Ask(show, Answer{});
   });
+  SetPrintDialogHandler([this, owner](const PrintDialogRequest& r) {
+    using Answer = std::optional<PrintSetup>;
+    GuiRequests::Show<Answer> show = [owner, r](GuiRequests::Reply<Answer> reply) {
+      ShowPrintDialogView(owner, r, reply);
+    };
+    return requests_.Ask(show, Answer{});
+  });
 }
 
 void GuiSession::RemoveHandlers() {
   plat::SetMessageBoxHandler(nullptr);
   SetOpenFileHandler(nullptr);
+  SetPrintDialogHandler(nullptr);
 }
 
 bool GuiSession::Start() {

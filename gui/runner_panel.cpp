@@ -51,7 +51,29 @@ void RunnerPanel::Place() {
   selector_->setGeometry(m.w * 40 + row, 0, std::max(0, width() - (m.w * 40 + row)), row);
   int status_top = height() - m.StatusHeight();
   status_->setGeometry(0, status_top, width(), m.StatusHeight());
-  stdout_list_->setGeometry(0, 2 * row, width(), std::max(0, status_top - 2 * row));
+  stdout_list_->setGeometry(OutputArea());
+  if (curve_) curve_->setGeometry(OutputArea());
+}
+
+QRect RunnerPanel::OutputArea() const {
+  Metrics m = FontMetrics();
+  int top = 2 * m.Row();
+  return QRect(0, top, width(), std::max(0, height() - m.StatusHeight() - top));
+}
+
+CurveView* RunnerPanel::NewCurveView() {
+  DropCurveView();
+  curve_ = new CurveView(this);
+  curve_->setGeometry(OutputArea());
+  curve_->show();
+  return curve_;
+}
+
+void RunnerPanel::DropCurveView() {
+  if (!curve_) return;
+  curve_->hide();
+  curve_->deleteLater();
+  curve_ = nullptr;
 }
 
 void RunnerPanel::resizeEvent(QResizeEvent* event) {

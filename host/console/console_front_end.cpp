@@ -89,12 +89,17 @@ void ConsoleFrontEnd::Install() {
   plat::SetMessageBoxHandler([this](const plat::MessageBoxRequest& r) { return AnswerBox(r); });
   std::string print_to = options_.print_to;
   SetPrintDialogHandler([print_to](const PrintDialogRequest&) { return FilePrintSetup(print_to); });
+  if (!options_.save_curves.empty()) {
+    pictures_ = std::make_shared<CurvePictures>(options_.save_curves);
+    curves::SetCurveClosingListener([p = pictures_](const curves::ClosedCurve& c) { p->Save(c); });
+  }
 }
 
 void ConsoleFrontEnd::Uninstall() {
   plat::SetWindowListener(nullptr);
   plat::SetMessageBoxHandler(nullptr);
   SetPrintDialogHandler(nullptr);
+  if (pictures_) curves::SetCurveClosingListener(nullptr);
 }
 
 HWND ConsoleFrontEnd::KeyTarget() {

@@ -8,12 +8,14 @@
 #pragma once
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "host/console/console_options.h"
+#include "host/console/curve_pictures.h"
 #include "platform/clock.h"
 #include "platform/handle.h"
 #include "platform/message_box.h"
@@ -83,6 +85,7 @@ class ConsoleFrontEnd {
   std::unordered_map<HWND, HWND> unopened_waits_;
   std::vector<WaitOpening> wait_openings_;
   bool aborting_ = false;  // after Ctrl-C
+  std::shared_ptr<CurvePictures> pictures_;  // with --save-curves
 };
 
 }  // namespace tvx

@@ -128,6 +128,7 @@ bool ParseOption(const std::string& arg, ConsoleOptions& o) {
   if (value("--press", &v)) return ParsePress(v, o);
   if (value("--answer", &v)) return ParseAnswer(v, o);
   if (value("--print-to", &v)) return !(o.print_to = v).empty();
+  if (value("--save-curves", &v)) return !(o.save_curves = v).empty();
   if (value("--config-dir", &v)) return !(o.config_dir = v).empty();
   return false;
 }
@@ -170,7 +171,8 @@ const char* ConsoleUsage() {
   return "usage: tarvix run [OPTION...] SCRIPT [ARG...]   run a script without windows\n"
          "       tarvix test [OPTION...] SCRIPT           compile a script only\n"
          "options: --clock=FACTOR --press=F1..F4@TIME --press=F1..F4@wait[:N][+TIME]\n"
-         "         --answer=CAPTION=BUTTON --show-status --print-to=FILE --config-dir=DIR\n"
+         "         --answer=CAPTION=BUTTON --show-status --print-to=FILE --save-curves=DIR\n"
+         "         --config-dir=DIR\n"
          "         (see README.md, \"Running scripts\")\n";
 }
 

@@ -25,6 +25,9 @@
 //                         "Headline: ")
 //   --print-to=FILE       accept print dialogs and write the printed pages'
 //                         text to FILE (a form feed ends each page)
+//   --save-curves=DIR     save each curve window as it closes as the pictures
+//                         DIR/SCRIPT-TAG.png and .svg (SCRIPT: the script's
+//                         file name without extension)
 //   --config-dir=DIR      where KORVEL.INI lives (else $TARVIX_CONFIG_DIR,
 //                         $XDG_CONFIG_HOME/tarvix, ~/.config/tarvix)
 #pragma once
@@ -61,6 +64,7 @@ struct ConsoleOptions {
   std::vector<BoxAnswer> answers;
   bool show_status = false;
   std::string print_to;
+  std::string save_curves;  // a directory; empty: curves are not saved
   std::string config_dir;
 };
 

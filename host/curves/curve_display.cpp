@@ -57,7 +57,22 @@ std::map<HWND, std::shared_ptr<CurveDisplay>>& Displays() {
   static auto* displays = new std::map<HWND, std::shared_ptr<CurveDisplay>>;
   return *displays;
 }
+std::mutex g_closing_mutex;
+CurveClosingListener& Closing() {
+  static auto* listener = new CurveClosingListener;
+  return *listener;
+}
 }  // namespace
+
+void SetCurveClosingListener(CurveClosingListener listener) {
+  std::lock_guard lock(g_closing_mutex);
+  Closing() = std::move(listener);
+}
+
+CurveClosingListener CurrentCurveClosingListener() {
+  std::lock_guard lock(g_closing_mutex);
+  return Closing();
+}
 
 std::shared_ptr<CurveDisplay> FindCurveDisplay(HWND curve_window) {
   std::lock_guard lock(g_mutex);

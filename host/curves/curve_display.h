@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "platform/recording_dc.h"
 #include "tarvix/wintypes.h"
@@ -50,5 +51,21 @@ void ForgetCurveDisplay(HWND curve_window);
 // whole list at the window's next paint, which is asked for here, and every
 // publication after it. False when the window is not a live curve window.
 bool WatchCurve(HWND curve_window, CurveDisplay::Listener listener);
+
+// A curve window as it closes (the end of its script, its deletion, its
+// runner window going), drawn whole once more then, shown or not: what a
+// front end keeps as a picture.
+struct ClosedCurve {
+  HWND window;
+  std::string script_path;  // of the runner that made the curve
+  std::string tag;
+  plat::DisplayList list;
+};
+// Called on the closing window's thread (a runner thread) with no lock
+// held; the window waits for it, so it may write files, but it must not wait
+// for another thread. Empty: none, and closing draws nothing more.
+using CurveClosingListener = std::function<void(const ClosedCurve& curve)>;
+void SetCurveClosingListener(CurveClosingListener listener);
+CurveClosingListener CurrentCurveClosingListener();
 
 }  // namespace tvx::curves

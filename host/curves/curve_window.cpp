@@ -150,8 +150,20 @@ void SetFont(CurveHeader* c, WPARAM wp) {
   h.plots->ForceFullPaint();
 }
 
+// A listener that keeps what a closing curve showed gets it painted whole,
+// since a curve never shown was never painted.
+void TellClosing(HWND w, CurveHeader* c) {
+  CurveClosingListener listener = CurrentCurveClosingListener();
+  if (!listener) return;
+  LockedPaint(c, true, {});
+  ClosedCurve closed{w, c->runner ? std::string(c->runner->script_path) : std::string(),
+                     c->object ? std::string(ObjectTag(c->object)) : std::string(), Host(c).display->Snapshot()};
+  listener(closed);
+}
+
 void Destroyed(HWND w, CurveHeader* c) {
   CurveCookDelete(c);  // the runner's window went first: no cook thread may stay
+  TellClosing(w, c);
   CurveHost& h = Host(c);
   h.plots.reset();
   ForgetCurveDisplay(w);

@@ -30,8 +30,8 @@ std::string Trace(const std::vector<const char*>& argv) {
 
 TEST(ConsoleOptionsTest, AcceptsTheDrivingOptionsBeforeTheScript) {
   auto o = Parse({"run", "--clock=50", "--press=F2@3s", "--press=f1@500ms", "--answer=Abort Experiment=yes",
-                  "--answer=Question=No", "--show-status", "--print-to=/tmp/p.txt", "--config-dir=/tmp/cfg", "S.EXP",
-                  "--press=F3@1s", "-7"});
+                  "--answer=Question=No", "--show-status", "--print-to=/tmp/p.txt", "--save-curves=/tmp/pics",
+                  "--config-dir=/tmp/cfg", "S.EXP", "--press=F3@1s", "-7"});
   ASSERT_TRUE(o);
   EXPECT_FALSE(o->test_only);
   EXPECT_EQ(o->clock_factor, 50);
@@ -43,6 +43,7 @@ TEST(ConsoleOptionsTest, AcceptsTheDrivingOptionsBeforeTheScript) {
   EXPECT_EQ(o->answers[1].button, plat::IDNO);
   EXPECT_TRUE(o->show_status);
   EXPECT_EQ(o->print_to, "/tmp/p.txt");
+  EXPECT_EQ(o->save_curves, "/tmp/pics");
   EXPECT_EQ(o->config_dir, "/tmp/cfg");
   EXPECT_EQ(o->script, "S.EXP");
   // After the script everything is the script's.
@@ -118,6 +119,8 @@ TEST(ConsoleOptionsTest, RefusesWhatItDoesNotKnow) {
       {"run", "--answer=Box=Maybe", "S.EXP"},
       {"run", "--answer==Yes", "S.EXP"},
       {"run", "--verbose", "S.EXP"},
+      {"run", "--save-curves=", "S.EXP"},
+      {"run", "--save-curves", "S.EXP"},
       {"test", "S.EXP", "extra"},
   };
   for (const auto& argv : cases) {

@@ -4,3 +4,5 @@
 find_package(Qt6 COMPONENTS Test REQUIRED)
 target_link_libraries(${target} PRIVATE tarvix_gui Qt6::Test)
 target_compile_definitions(${target} PRIVATE TVX_GUI_SCREENSHOT="${CMAKE_BINARY_DIR}/gui-screenshot.png")
+include(${CMAKE_SOURCE_DIR}/tests/testlib/grow_curve.cmake)
+target_compile_definitions(${target} PRIVATE TVX_GUI_CURVE_SCREENSHOT="${CMAKE_BINARY_DIR}/curve-screenshot.png")
