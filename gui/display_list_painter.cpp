@@ -10,13 +10,6 @@
 namespace tvx::gui {
 
 namespace {
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
-
 QColor ToQColor(plat::Color c) { return QColor(pictures::RedOf(c), pictures::GreenOf(c), pictures::BlueOf(c)); }
 
 // Unsmoothed, Qt strokes the pixel right of and below a point where cairo
@@ -52,7 +45,7 @@ QRect DisplayListPainter::Replay(std::span<const plat::DrawOp> ops) {
       if (std::holds_alternative<d::SelectFont>(op)) font_ready_ = false;
       continue;
     }
-    QRect r = std::visit(Overloaded{
+    QRect r = std::visit(pictures::Overloaded{
                              [&](const d::Line& o) {
                                plat::Point points[] = {o.from, o.to};
                                return StrokeLine(points);

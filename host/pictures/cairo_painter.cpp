@@ -7,15 +7,6 @@
 
 namespace tvx::pictures {
 
-namespace {
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
-}  // namespace
-
 CairoPainter::CairoPainter(cairo_t* cr, ReplayState state) : cr_(cr), state_(std::move(state)) {
   cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
   cairo_font_options_t* options = cairo_font_options_create();

@@ -7,13 +7,6 @@
 namespace tvx::pictures {
 
 namespace {
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
-
 // The system's cosmetic pen patterns, in pixels.
 constexpr double kDash[] = {18, 6};
 constexpr double kDot[] = {3, 3};

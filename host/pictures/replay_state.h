@@ -14,6 +14,14 @@
 
 namespace tvx::pictures {
 
+// Visits a DrawOp with one lambda per alternative.
+template <class... F>
+struct Overloaded : F... {
+  using F::operator()...;
+};
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
+
 struct ReplayState {
   plat::Pen pen;
   plat::Font font;

@@ -201,30 +201,7 @@ TEST_F(Pictures, SvgKeepsTheListsSizeOnPaper) {
 
 // Lists no plot would record still draw, in both formats.
 TEST_F(Pictures, OddOperationsDrawWithoutHarm) {
-  plat::RecordingDC dc(50, 40);
-  plat::Font huge;
-  huge.height = INT_MIN;
-  huge.escapement = -3600 * 5 + 450;
-  huge.face = "No Such Face";
-  dc.SelectFont(huge);
-  dc.TextOut(10, 10, std::string("a\0b", 3));
-  dc.TextOut(INT_MAX, INT_MIN, "\xE9t\xE9");
-  dc.SelectPen(plat::Pen{plat::PenStyle::kDashDot, INT_MAX, plat::Rgb(1, 2, 3)});
-  dc.MoveTo(INT_MIN, INT_MIN);
-  dc.LineTo(INT_MAX, INT_MAX);
-  dc.SelectPen(plat::Pen{plat::PenStyle::kNull, 0, 0});
-  dc.Rectangle(RECT{30, 30, 10, 10});
-  dc.Ellipse(RECT{5, 5, 5, 20});
-  dc.Ellipse(RECT{5, 5, 6, 6});
-  dc.FillRect(RECT{20, 20, 10, 10}, plat::Rgb(9, 9, 9));
-  dc.SelectClipRect(RECT{40, 40, 0, 0});
-  dc.SetPixel(-5, 100, 0);
-  dc.SelectClipRect(RECT{0, 0, 0, 0});
-  dc.TextOut(1, 1, "clipped away");
-  dc.SetTextAlign(0xFFFFFFFF);
-  dc.SelectClipRect(std::nullopt);
-  dc.TextOut(20, 20, "all flags");
-  plat::DisplayList list = dc.Take();
+  plat::DisplayList list = OddPicture();
   for (PictureFormat format : {PictureFormat::kPng, PictureFormat::kSvg}) {
     std::string bytes, error;
     EXPECT_TRUE(pictures::RenderPicture(list, format, &bytes, &error)) << error;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -42,6 +43,36 @@ inline void Put(plat::RecordingDC& dc, const SampleText& t) {
   dc.SelectFont(font);
   dc.SetTextAlign(t.align);
   dc.TextOut(t.at.x, t.at.y, t.text);
+}
+
+// A list no plot would record: extreme coordinates and sizes, odd fonts,
+// empty and inverted rectangles, every alignment flag. Either replayer
+// must draw it without harm.
+inline plat::DisplayList OddPicture() {
+  plat::RecordingDC dc(50, 40);
+  plat::Font huge;
+  huge.height = INT_MIN;
+  huge.escapement = -3600 * 5 + 450;
+  huge.face = "No Such Face";
+  dc.SelectFont(huge);
+  dc.TextOut(10, 10, std::string("a\0b", 3));
+  dc.TextOut(INT_MAX, INT_MIN, "\xE9t\xE9");
+  dc.SelectPen(plat::Pen{plat::PenStyle::kDashDot, INT_MAX, plat::Rgb(1, 2, 3)});
+  dc.MoveTo(INT_MIN, INT_MIN);
+  dc.LineTo(INT_MAX, INT_MAX);
+  dc.SelectPen(plat::Pen{plat::PenStyle::kNull, 0, 0});
+  dc.Rectangle(RECT{30, 30, 10, 10});
+  dc.Ellipse(RECT{5, 5, 5, 20});
+  dc.Ellipse(RECT{5, 5, 6, 6});
+  dc.FillRect(RECT{20, 20, 10, 10}, plat::Rgb(9, 9, 9));
+  dc.SelectClipRect(RECT{40, 40, 0, 0});
+  dc.SetPixel(-5, 100, 0);
+  dc.SelectClipRect(RECT{0, 0, 0, 0});
+  dc.TextOut(1, 1, "clipped away");
+  dc.SetTextAlign(0xFFFFFFFF);
+  dc.SelectClipRect(std::nullopt);
+  dc.TextOut(20, 20, "all flags");
+  return dc.Take();
 }
 
 inline plat::DisplayList SamplePicture() {
