@@ -11,6 +11,14 @@
 #include "host/console/console_app.h"
 #include "host/config/settings.h"
 
+#ifdef TVX_SANITIZED
+// Fontconfig keeps its cache for the life of the process (the picture files'
+// and the windows' text both use it); it is not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// Standard error is the program's output that tests read.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif
+
 namespace {
 
 bool IsConsoleCommand(const char* word) { return std::strcmp(word, "run") == 0 || std::strcmp(word, "test") == 0; }
