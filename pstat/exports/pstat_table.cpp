@@ -1,6 +1,7 @@
 #include "pstat/pstat_table.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "pstat/handlers/handler_table.h"
 #include "pstat/operations.h"
@@ -56,6 +57,21 @@ namespace {
 #define TVX_EXPORT(name) TvxExport{#name, 0, reinterpret_cast<TvxAnyFn>(&name), 0}
 
 static_assert(0 TVX_PSTAT_OPERATIONS(TVX_COUNT, TVX_COUNT) == kPstatTableSlots, "PstatTable has 161 slots");
+
+// The slots the host's curves index (tarvix/handler_table.h) must name the
+// operations they expect.
+#define TVX_NAME(name) #name,
+constexpr const char* kOperationNames[] = {TVX_PSTAT_OPERATIONS(TVX_NAME, TVX_NAME)};
+constexpr int SlotOf(std::string_view name) {
+  for (int i = 0; i < kPstatTableSlots; ++i)
+    if (name == kOperationNames[i]) return i;
+  return -1;
+}
+static_assert(SlotOf("PstatLabel") == PSTAT_SLOT_LABEL);
+static_assert(SlotOf("PstatCtrlMode") == PSTAT_SLOT_CTRL_MODE);
+static_assert(SlotOf("PstatOverStr") == PSTAT_SLOT_OVER_STR);
+static_assert(SlotOf("PstatOverChk") == PSTAT_SLOT_OVER_CHK);
+static_assert(SlotOf("PstatDtaqRegister") == PSTAT_SLOT_DTAQ_REGISTER);
 
 int InitializeEntry(void* board) { return PstatInitialize(static_cast<Pstat*>(board)); }
 int ShutDownEntry(void* board) { return PstatShutDown(static_cast<Pstat*>(board)); }

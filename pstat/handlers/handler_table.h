@@ -1,22 +1,10 @@
-// What an experiment curve sees of an acquisition handler: a table of
-// operation addresses, reached through PstatDtaqRegister with the kind's
-// export name. Slots 0-7 are common to the kinds (Auto's table differs:
-// New, Delete, Run, Point, Stop, then a null entry); each operation takes
-// the acquisition object first, New excepted. Reals are 64-bit, as in the
-// PstatTable; the handlers compare them as 32-bit values.
+// The handler tables as the driver library builds them. The slot numbers
+// and operation types are public (tarvix/handler_table.h), since the
+// curves in the host index the same tables.
 #pragma once
-#include <cstdint>
-
-#include "tarvix/native.h"
-#include "tarvix/queue.h"
+#include "tarvix/handler_table.h"
 
 extern "C" {
-
-typedef void* (*DtaqNewFn)(Queue* curve_queue, void* board, const TvxAnyFn* pstat_table, int kind);
-typedef void (*DtaqOpFn)(void* acquisition);  // Delete, Stop, Pause, Resume, Skip, Point
-typedef int (*DtaqRunFn)(void* acquisition, int autorun);
-typedef int (*DtaqLimitFn)(void* acquisition, double value, int enable);
-typedef int (*DtaqDelayFn)(void* acquisition, int32_t count);
 
 // The handler tables, one export per kind.
 void* DtaqIVTRegister(void** table);
@@ -27,24 +15,22 @@ void* DtaqAutoRegister(void** table);
 namespace tvx::pstat {
 
 enum DtaqSlot : int {
-  kDtaqNew = 0,
-  kDtaqDelete = 1,
-  kDtaqRun = 2,
-  kDtaqStop = 3,
-  kDtaqPause = 4,
-  kDtaqResume = 5,
-  kDtaqSkip = 6,
-  kDtaqPoint = 7,
-  kDtaqCommonSlots = 8,
+  kDtaqNew = DTAQ_SLOT_NEW,
+  kDtaqDelete = DTAQ_SLOT_DELETE,
+  kDtaqRun = DTAQ_SLOT_RUN,
+  kDtaqStop = DTAQ_SLOT_STOP,
+  kDtaqPause = DTAQ_SLOT_PAUSE,
+  kDtaqResume = DTAQ_SLOT_RESUME,
+  kDtaqSkip = DTAQ_SLOT_SKIP,
+  kDtaqPoint = DTAQ_SLOT_POINT,
+  kDtaqCommonSlots = DTAQ_COMMON_SLOTS,
 };
 
 enum AutoSlot : int { kAutoNew = 0, kAutoDelete = 1, kAutoRun = 2, kAutoPoint = 3, kAutoStop = 4, kAutoSlots = 6 };
 
-// IVT: thresholds, stop-at values and their delays, each in the order
-// IMin, IMax, VMin, VMax, AMin, AMax.
-inline constexpr int kIvtThresholds = 8;
-inline constexpr int kIvtStopAts = 14;
-inline constexpr int kIvtDelays = 20;
-inline constexpr int kIvtSlots = 26;
+inline constexpr int kIvtThresholds = DTAQ_IVT_THRESHOLDS;
+inline constexpr int kIvtStopAts = DTAQ_IVT_STOP_ATS;
+inline constexpr int kIvtDelays = DTAQ_IVT_DELAYS;
+inline constexpr int kIvtSlots = DTAQ_IVT_SLOTS;
 
 }  // namespace tvx::pstat

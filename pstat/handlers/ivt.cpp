@@ -12,7 +12,7 @@ namespace tvx::pstat {
 
 namespace {
 
-constexpr int kIvtCode = 6;
+constexpr int kIvtCode = DTAQ_KIND_IVT;
 constexpr int kChecks = 6;  // IMin, IMax, VMin, VMax, AMin, AMax
 
 // Record offsets.
