@@ -133,8 +133,10 @@ void StopHere(Acquisition& a) {
   PstatTimerPause(a.board);
   PstatSetOutputQueue(a.board, nullptr);
   PstatSetAcqMode(a.board, 0);
-  QueueStatus(a.curve, QUEUE_STATUS_END);
+  // The window goes back before the end is told: whoever hears of the end
+  // finds the board wholly released.
   ReleaseWindow(a);
+  QueueStatus(a.curve, QUEUE_STATUS_END);
 }
 
 }  // namespace tvx::pstat
