@@ -91,6 +91,8 @@ TEST_F(AcquisitionSignal, AdvanceAndConstness) {
     std::vector<int> advances;  // results of successive advances
   } cases[] = {
       {"ExpVstepNew", {Real(0), Real(0.3f), Real(0.5f), Real(0.3f), Real(0.1f)}, 0, {1, 0}},
+      // A final level without points is no segment to move on to.
+      {"ExpVstepNew", {Real(0), Real(0.3f), Real(0.5f), Real(0), Real(0.1f)}, 0, {0}},
       {"ExpVdstepNew", {Real(0), Real(0.1f), Real(0.5f), Real(0.1f), Real(-0.5f), Real(0.1f), Real(0.1f)}, 0, {1, 1, 0}},
       {"ExpVrampNew", {Real(0), Real(1), Real(0.1f), Real(0.1f)}, 0, {0}},
       {"ExpVconstNew", {Real(0), Real(1), Real(0.1f)}, 1, {0}},
@@ -121,6 +123,27 @@ TEST_F(AcquisitionSignal, SkippingAStep) {
   }
   ASSERT_EQ(values.size(), 2u);
   EXPECT_NEAR(values[0], 0.25f, 1e-6);
+}
+
+// A skip in a segment the signal reached by time leaves that segment: the
+// stop condition met there must move the run on, not restart its step.
+TEST_F(AcquisitionSignal, SkipLeavesASegmentReachedByTime) {
+  TvxSignal* s = Attach(New("ExpVdstepNew", {Real(0.1f), Real(0.2f), Real(0.2f), Real(0.3f), Real(0.5f),
+                                             Real(0.2f), Real(0.1f)}));
+  ASSERT_EQ(Init(), 1);
+  auto next = [&] {
+    int valid = 0;
+    uint8_t seg = 0;
+    float v = TvxSignalNext(s, &valid, &seg, nullptr);
+    return std::pair{valid ? int(seg) : -1, v};
+  };
+  while (next().first == 0) {
+  }
+  EXPECT_EQ(driver_.Call<int>("PstatAdvanceSignal", board_), 1);
+  auto [seg, value] = next();
+  EXPECT_EQ(seg, 2);
+  EXPECT_NEAR(value, 0.5f - 0.3f, 1e-6) << "the last level, less the bias in the middle of the span";
+  EXPECT_EQ(driver_.Call<int>("PstatAdvanceSignal", board_), 0) << "no segment after the last";
 }
 
 // The type tables: the drivers' routine id in entry 15, the operations in

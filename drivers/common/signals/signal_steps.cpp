@@ -30,17 +30,20 @@ void ResetRamp(TvxSignal* s) {
   s->counter = 0;
 }
 
-// The first advance goes to segment 1, the second to segment 2, whether or
-// not the signal got there by itself; one that did is not restarted.
+// A skip leaves the segment the signal is in, however it got there, for
+// the next one that has points. Counted from the reset instead, a stop met
+// in a segment reached by time would skip into that same segment; and a
+// skip into an empty one would leave the run going on points already asked
+// for when there is nothing left to apply.
 int AdvanceSteps(TvxSignal* s) {
   TvxSigSteps& t = s->u.steps;
-  if (t.skips + 1 >= t.segments) return 0;
+  int next = t.seg + 1;
+  while (next < t.segments && t.count[next] == 0) ++next;
+  if (next >= t.segments) return 0;
   ++t.skips;
-  if (t.skips > t.seg) {
-    t.seg = t.skips;
-    t.left = t.count[t.seg];
-    s->value = t.level[t.seg];
-  }
+  t.seg = next;
+  t.left = t.count[t.seg];
+  s->value = t.level[t.seg];
   return 1;
 }
 
