@@ -1,5 +1,7 @@
 #include "host/plot/captions.h"
 
+#include <algorithm>
+
 namespace tvx::plot {
 
 namespace {
@@ -14,10 +16,11 @@ void Caption(const Plot& plot, int x, int y, UINT align, std::string_view text) 
 
 }  // namespace
 
-void DrawYCaption(const Plot& plot, std::string_view label) {
+void DrawYCaption(const Plot& plot, std::string_view label, int free_right) {
   Transform t = plot.MakeTransform();
   int middle = t.origin_y - t.height / 2;
-  Caption(plot, plot.plot_rect.left / 2, middle - plot.TextHeight() / 2, plat::kTaCenter | plat::kTaTop, label);
+  int x = std::max(free_right / 2, (plot.dc->TextWidth(label) + 1) / 2);
+  Caption(plot, x, middle - plot.TextHeight() / 2, plat::kTaCenter | plat::kTaTop, label);
 }
 
 void DrawXCaption(const Plot& plot, std::string_view label) {

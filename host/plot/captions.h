@@ -8,7 +8,8 @@
 
 namespace tvx::plot {
 
-void DrawYCaption(const Plot& plot, std::string_view label);
+// Centred in what the tick labels leave free, else as far left as it fits.
+void DrawYCaption(const Plot& plot, std::string_view label, int free_right);
 void DrawXCaption(const Plot& plot, std::string_view label);
 void DrawTitle(const Plot& plot, std::string_view title);
 

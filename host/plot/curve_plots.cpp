@@ -141,7 +141,7 @@ void CurvePlots::FullPaint(const CurveData& data) {
     p.x.scale = Autoscale(rows, x_axis);
     p.y.scale = Autoscale(rows, y_axis);
     DrawFrame(p, UnitsOf(x_axis), UnitsOf(y_axis), lower);
-    DrawYCaption(p, LabelOf(y_axis));
+    DrawYCaption(p, LabelOf(y_axis), YLabelsLeft(p, UnitsOf(y_axis)));
     if (lower) DrawXCaption(p, LabelOf(x_axis));
     if (&p == top) DrawTitle(p, data.title);
     DrawCursorReadout(p, x_axis, y_axis);

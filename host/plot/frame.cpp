@@ -1,5 +1,6 @@
 #include "host/plot/frame.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "host/plot/tick_text.h"
@@ -115,6 +116,14 @@ std::vector<TickLabel> LabelsOf(const AxisScale& axis) {
     labels.push_back({float(v), float(v)});
   }
   return labels;
+}
+
+int YLabelsLeft(const Plot& plot, const std::string& y_units) {
+  Transform t = plot.MakeTransform();
+  int widest = 0;
+  for (const TickLabel& label : LabelsOf(plot.y.scale))
+    widest = std::max(widest, plot.dc->TextWidth(TickText(label.value, plot.y.scale, y_units)));
+  return t.origin_x - Part(t.width, kYLabelText) - widest;
 }
 
 void DrawFrame(const Plot& plot, const std::string& x_units, const std::string& y_units, bool x_labels) {

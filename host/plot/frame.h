@@ -27,5 +27,7 @@ struct TickLabel {
 std::vector<TickLabel> LabelsOf(const AxisScale& axis);
 
 void DrawFrame(const Plot& plot, const std::string& x_units, const std::string& y_units, bool x_labels);
+// The x where the widest Y tick label begins: what is left of it is free.
+int YLabelsLeft(const Plot& plot, const std::string& y_units);
 
 }  // namespace tvx::plot
