@@ -8,26 +8,26 @@
 
 namespace tvx::pstat {
 
-// Register offsets (ISA).
+// Register offsets (ISA), from the board's map.
 enum Reg : int {
-  kRegBias = 0,
-  kRegScan = 2,
-  kRegLatch = 4,
-  kRegPosFeed = 6,
-  kRegSeqA = 8,
-  kRegSeqB = 10,
+  kRegBias = TVX_REG_BIAS,
+  kRegScan = TVX_REG_SCAN,
+  kRegLatch = TVX_REG_LATCH,
+  kRegPosFeed = TVX_REG_POS_FEED,
+  kRegSeqA = TVX_REG_SEQ_A,
+  kRegSeqB = TVX_REG_SEQ_B,
   kRegControl = TVX_REG_CONTROL,
   kRegChannel = TVX_REG_CHANNEL,
-  kRegIOffset = 16,
-  kRegVOffset = 18,
+  kRegIOffset = TVX_REG_I_OFFSET,
+  kRegVOffset = TVX_REG_V_OFFSET,
   kRegRange = TVX_REG_RANGE,
   kRegMode = TVX_REG_MODE,  // write: mode control; read: status
-  kRegStatus = 22,
-  kRegTimer = 24,
-  kRegDds = 26,
+  kRegStatus = TVX_REG_STATUS,
+  kRegTimer = TVX_REG_TIMER,
+  kRegDds = TVX_REG_DDS,
   kRegIrq = TVX_REG_IRQ,
-  kRegAnalogOut = 30,  // write: analog output; read: interrupt clear
-  kRegIrqClear = 30,
+  kRegAnalogOut = TVX_REG_ANALOG_OUT,  // write: analog output; read: interrupt clear
+  kRegIrqClear = TVX_REG_ACKNOWLEDGE,
 };
 
 // The register's low 16 bits (bytes: low 8), or -1 when the request failed.

@@ -79,7 +79,7 @@ Board::Board(const BoardConfig& config, std::unique_ptr<AnalogModel> model)
   if (config_.bus == Bus::kPci) bridge_ = std::make_unique<PciBridge>(config_);
   faults_ = config_.faults;
   // Power-on: positive feedback off, everything else 0.
-  written_[20 / 2] = kRangePfOff;
+  written_[TVX_REG_RANGE / 2] = kRangePfOff;
   engine_ = std::make_unique<TickEngine>(*this);
 }
 
@@ -121,6 +121,7 @@ void Board::WriteByte(uint16_t offset, uint8_t value) {
 
 uint16_t Board::ReadLocked(uint16_t offset) {
   switch (offset) {
+    // The converter results, newest first.
     case 0: case 2: case 4: case 6: case 8:
       return static_cast<uint16_t>(results_[offset / 2]);
     case kRegOverload:
@@ -128,7 +129,7 @@ uint16_t Board::ReadLocked(uint16_t offset) {
     case kRegStatus: {
       uint16_t status = static_cast<uint16_t>((digital_in_ & 0xF) << 2);
       if (faults_.busy_stuck) status |= kStatusBusy;
-      if (pending_ && (written_[28 / 2] & kIrqEnable)) status |= kStatusRequest;
+      if (pending_ && (written_[TVX_REG_IRQ / 2] & kIrqEnable)) status |= kStatusRequest;
       status |= static_cast<uint16_t>((config_.model & 0x3F) << 8);
       return status;
     }
@@ -146,28 +147,28 @@ void Board::WriteLocked(uint16_t offset, uint16_t value) {
   uint16_t old = written_[offset / 2];
   written_[offset / 2] = value;
   switch (offset) {
-    case 2:
-      if (written_[12 / 2] & kCtrlScanOffsetSelect) {
+    case TVX_REG_SCAN:
+      if (written_[TVX_REG_CONTROL / 2] & kCtrlScanOffsetSelect) {
         scan_offset_ = value & 0xFFF;
-        written_[2 / 2] = old;  // the scan holding register keeps its code
+        written_[TVX_REG_SCAN / 2] = old;  // the scan holding register keeps its code
       }
       break;
-    case 4:
-      bias_out_ = written_[0];
-      scan_out_ = written_[1];
+    case TVX_REG_LATCH:
+      bias_out_ = written_[TVX_REG_BIAS / 2];
+      scan_out_ = written_[TVX_REG_SCAN / 2];
       break;
-    case 12: WriteControl(old, value); break;
-    case 14: WriteChannel(old, value); break;
-    case 20:
+    case TVX_REG_CONTROL: WriteControl(old, value); break;
+    case TVX_REG_CHANNEL: WriteChannel(old, value); break;
+    case TVX_REG_RANGE:
       if ((old ^ value) & kRangeSwitchingBits) switched_ = true;
       break;
-    case 24: WriteTimer(value); break;
-    case 26:
+    case TVX_REG_TIMER: WriteTimer(value); break;
+    case TVX_REG_DDS:
       dds_prev_ = dds_last_;
       dds_last_ = value;
       break;
-    case 28: WriteIrqControl(old, value); break;
-    case 30: analog_out_ = value; break;
+    case TVX_REG_IRQ: WriteIrqControl(old, value); break;
+    case TVX_REG_ANALOG_OUT: analog_out_ = value; break;
     default: break;
   }
 }
@@ -227,7 +228,7 @@ void Board::WriteIrqControl(uint16_t old, uint16_t value) {
 
 bool Board::Requesting() const {
   std::lock_guard lock(mutex_);
-  return pending_ && (written_[28 / 2] & kIrqEnable);
+  return pending_ && (written_[TVX_REG_IRQ / 2] & kIrqEnable);
 }
 
 bool Board::InterruptPending() const {
@@ -237,7 +238,7 @@ bool Board::InterruptPending() const {
 
 int Board::SelectedLine() const {
   std::lock_guard lock(mutex_);
-  return kLines[(written_[28 / 2] >> 6) & 3];
+  return kLines[(written_[TVX_REG_IRQ / 2] >> 6) & 3];
 }
 
 double Board::TickPeriod() const {
@@ -249,7 +250,7 @@ double Board::TickPeriod() const {
 
 bool Board::TimerRunning() const {
   std::lock_guard lock(mutex_);
-  return written_[14 / 2] & kChanRun;
+  return written_[TVX_REG_CHANNEL / 2] & kChanRun;
 }
 
 uint16_t Board::TimerCount(int counter) const {
@@ -270,7 +271,7 @@ bool Board::TickIfRunning() {
   bool raised;
   {
     std::lock_guard lock(mutex_);
-    if (!(written_[14 / 2] & kChanRun)) return false;
+    if (!(written_[TVX_REG_CHANNEL / 2] & kChanRun)) return false;
     raised = TickLocked();
   }
   Deliver(raised);
@@ -306,7 +307,7 @@ bool Board::TickLocked() {
   uint16_t flags = 0x1F;
   double t = time_;
   bool done = false;
-  uint16_t seq_a = written_[8 / 2], seq_b = written_[10 / 2];
+  uint16_t seq_a = written_[TVX_REG_SEQ_A / 2], seq_b = written_[TVX_REG_SEQ_B / 2];
   const uint8_t codes[4] = {uint8_t(seq_a), uint8_t(seq_a >> 8), uint8_t(seq_b), uint8_t(seq_b >> 8)};
   for (uint8_t code : codes) {
     if (done) break;
@@ -315,10 +316,10 @@ bool Board::TickLocked() {
   overload_ = flags | transient;
   latched_ = true;
 
-  bias_out_ = written_[0];
-  scan_out_ = written_[1];
+  bias_out_ = written_[TVX_REG_BIAS / 2];
+  scan_out_ = written_[TVX_REG_SCAN / 2];
   pending_ = true;
-  return written_[28 / 2] & kIrqEnable;
+  return written_[TVX_REG_IRQ / 2] & kIrqEnable;
 }
 
 void Board::Convert(uint8_t code, double* at_time, uint16_t* flags, bool* done) {
@@ -366,7 +367,7 @@ void Board::Convert(uint8_t code, double* at_time, uint16_t* flags, bool* done) 
 
 AnalogInputs Board::InputsLocked() const {
   AnalogInputs in;
-  uint16_t control = written_[12 / 2], channel = written_[14 / 2], range = written_[20 / 2];
+  uint16_t control = written_[TVX_REG_CONTROL / 2], channel = written_[TVX_REG_CHANNEL / 2], range = written_[TVX_REG_RANGE / 2];
   in.scan_range = ScanRange(control);
   in.e_ctrl = -static_cast<int16_t>(bias_out_) * kBiasVolts -
               static_cast<int16_t>(scan_out_) * kScanVolts[in.scan_range] -
@@ -384,15 +385,15 @@ AnalogInputs Board::InputsLocked() const {
   in.ich_range = ChannelRange(channel >> 11);
   in.vch_filter = FilterNumber(channel);
   in.ich_filter = FilterNumber(channel >> 8);
-  in.ich_offset_dac = static_cast<int16_t>(written_[16 / 2]);
-  in.vch_offset_dac = static_cast<int16_t>(written_[18 / 2]);
-  uint16_t mode = written_[22 / 2];
+  in.ich_offset_dac = static_cast<int16_t>(written_[TVX_REG_I_OFFSET / 2]);
+  in.vch_offset_dac = static_cast<int16_t>(written_[TVX_REG_V_OFFSET / 2]);
+  uint16_t mode = written_[TVX_REG_MODE / 2];
   in.stability = std::min(mode & 3, 2);
   // Speed select is active low; with several bits clear the slowest wins.
   unsigned speed = (mode >> 2) & 7;
   in.ca_speed = !(speed & 4) ? 3 : !(speed & 2) ? 2 : !(speed & 1) ? 1 : 0;
   in.pf_on = !(range & kRangePfOff);
-  in.pf_fraction = (written_[6 / 2] & 0x3FFF) / kPfFullScale;
+  in.pf_fraction = (written_[TVX_REG_POS_FEED / 2] & 0x3FFF) / kPfFullScale;
   if (!(control & (kCtrlDdsOff | kCtrlDdsHold)) && dds_frequency_ && dds_amplitude_) {
     in.dds_peak = dds_amplitude_ * kDdsFullScale / std::ldexp(1.0, config_.dds_amplitude_bits);
     in.dds_hz = dds_frequency_ * kDdsClockHz / 4294967296.0;

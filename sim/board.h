@@ -19,6 +19,7 @@
 #include "sim/analog_model.h"
 #include "sim/pci_bridge.h"
 #include "sim/sim_settings.h"
+#include "tarvix/board_registers.h"
 
 namespace tvx::sim {
 
@@ -37,10 +38,10 @@ enum class Pacing {
 };
 
 // Read-side offsets.
-inline constexpr uint16_t kRegOverload = 20;
-inline constexpr uint16_t kRegStatus = 22;
-inline constexpr uint16_t kRegAcknowledge = 30;
-inline constexpr uint16_t kRegisterSpan = 32;
+inline constexpr uint16_t kRegOverload = TVX_REG_OVERLOAD;
+inline constexpr uint16_t kRegStatus = TVX_REG_STATUS;
+inline constexpr uint16_t kRegAcknowledge = TVX_REG_ACKNOWLEDGE;
+inline constexpr uint16_t kRegisterSpan = TVX_REG_SPAN;
 
 inline constexpr uint16_t kStatusBusy = 1u << 0;
 inline constexpr uint16_t kStatusRequest = 1u << 1;

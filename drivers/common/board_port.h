@@ -6,24 +6,25 @@
 #include <cstdint>
 
 #include "sim/board.h"
+#include "tarvix/board_registers.h"
 
 namespace tvx::drv {
 
-// The registers the drivers write or read, by ISA offset.
-inline constexpr uint16_t kRegBias = 0;
-inline constexpr uint16_t kRegScan = 2;
-inline constexpr uint16_t kRegLatch = 4;
-inline constexpr uint16_t kRegPosFeed = 6;
-inline constexpr uint16_t kRegSequenceA = 8;
-inline constexpr uint16_t kRegSequenceB = 10;
-inline constexpr uint16_t kRegChannel = 14;
-inline constexpr uint16_t kRegIOffset = 16;
-inline constexpr uint16_t kRegVOffset = 18;
-inline constexpr uint16_t kRegOverload = 20;
-inline constexpr uint16_t kRegStatus = 22;
-inline constexpr uint16_t kRegTimer = 24;
-inline constexpr uint16_t kRegIrqControl = 28;
-inline constexpr uint16_t kRegAcknowledge = 30;
+// The registers the drivers write or read, from the board's map.
+inline constexpr uint16_t kRegBias = TVX_REG_BIAS;
+inline constexpr uint16_t kRegScan = TVX_REG_SCAN;
+inline constexpr uint16_t kRegLatch = TVX_REG_LATCH;
+inline constexpr uint16_t kRegPosFeed = TVX_REG_POS_FEED;
+inline constexpr uint16_t kRegSequenceA = TVX_REG_SEQ_A;
+inline constexpr uint16_t kRegSequenceB = TVX_REG_SEQ_B;
+inline constexpr uint16_t kRegChannel = TVX_REG_CHANNEL;
+inline constexpr uint16_t kRegIOffset = TVX_REG_I_OFFSET;
+inline constexpr uint16_t kRegVOffset = TVX_REG_V_OFFSET;
+inline constexpr uint16_t kRegOverload = TVX_REG_OVERLOAD;
+inline constexpr uint16_t kRegStatus = TVX_REG_STATUS;
+inline constexpr uint16_t kRegTimer = TVX_REG_TIMER;
+inline constexpr uint16_t kRegIrqControl = TVX_REG_IRQ;
+inline constexpr uint16_t kRegAcknowledge = TVX_REG_ACKNOWLEDGE;
 inline constexpr uint16_t kIrqEnableBit = 1u << 5;
 inline constexpr uint16_t kTimerRunBit = 1u << 7;
 // Polls of the busy bit before a write goes ahead regardless.

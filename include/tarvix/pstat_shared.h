@@ -19,18 +19,13 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "tarvix/board_registers.h"
 #include "tarvix/devctl.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-/* Shadowed write registers, by ISA offset. */
-#define TVX_REG_CONTROL 12
-#define TVX_REG_CHANNEL 14
-#define TVX_REG_RANGE 20
-#define TVX_REG_MODE 22
-#define TVX_REG_IRQ 28
 
 /* The nine signal types in the order of the signal-table request. */
 #define TVX_SIGNAL_TYPES 9
