@@ -33,6 +33,11 @@ CellConfig Randles(double ru, double rct, double cdl) {
   return c;
 }
 
+CellConfig Charged(CellConfig c, double e_oc) {
+  c.e_oc = e_oc;
+  return c;
+}
+
 TEST(FrontEndDc, PotentiostatOnAResistorFollowsOhmsLaw) {
   struct Case {
     int model;
@@ -144,6 +149,12 @@ TEST(FrontEndDc, OverloadFlagsAtTheLimits) {
       {"open cell, switches closed", 32, Open(), Control::kPotentiostat, 1.0, 9, 2, 2, true, 0x17},
       {"open cell, switches open", 32, Open(), Control::kPotentiostat, 1.0, 9, 2, 2, false, 0x1F},
       {"open loop", 32, Resistor(10), Control::kOpen, 5.0, 11, 2, 2, true, 0x1F},
+      // An interface resting at 15 V, no current anywhere: beyond what the
+      // electrometer reads, though the voltage channel's range 3 takes it.
+      {"electrometer beyond 12 V", 32, Charged(Randles(10, 1e3, 1e-6), 15.0), Control::kPotentiostat, 0.0, 9, 3, 2,
+       false, 0x0F},
+      {"electrometer just within", 32, Charged(Randles(10, 1e3, 1e-6), 11.5), Control::kPotentiostat, 0.0, 9, 3, 2,
+       false, 0x1F},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
