@@ -53,13 +53,20 @@ enum {
  * potentiostat object's data. */
 enum {
   PSTAT_SLOT_LABEL = 6,
+  PSTAT_SLOT_TEST_IS_MINE = 9,
   PSTAT_SLOT_CTRL_MODE = 16,
+  PSTAT_SLOT_ICH_RANGE = 34,
+  PSTAT_SLOT_VCH_RANGE = 50,
+  PSTAT_SLOT_IE_RANGE = 70,
+  PSTAT_SLOT_POS_FEED_ENABLE = 92,
+  PSTAT_SLOT_MANUAL_POINT = 116,
   PSTAT_SLOT_OVER_STR = 126,
   PSTAT_SLOT_OVER_CHK = 127,
   PSTAT_SLOT_DTAQ_REGISTER = 150
 };
 typedef const char* (*PstatLabelFn)(void* board);
-typedef int (*PstatCtrlModeFn)(void* board);
+typedef int (*PstatCtrlModeFn)(void* board); /* also TestIsMine, the three ranges, PosFeedEnable */
+typedef void (*PstatManualPointFn)(void* board);
 typedef const char* (*PstatOverStrFn)(void* board, unsigned status);
 typedef int (*PstatOverChkFn)(void* board, uint32_t status, int which);
 typedef void* (*PstatDtaqRegisterFn)(void* board, const char* name);

@@ -69,6 +69,12 @@ constexpr int SlotOf(std::string_view name) {
 }
 static_assert(SlotOf("PstatLabel") == PSTAT_SLOT_LABEL);
 static_assert(SlotOf("PstatCtrlMode") == PSTAT_SLOT_CTRL_MODE);
+static_assert(SlotOf("PstatTestIsMine") == PSTAT_SLOT_TEST_IS_MINE);
+static_assert(SlotOf("PstatIchRange") == PSTAT_SLOT_ICH_RANGE);
+static_assert(SlotOf("PstatVchRange") == PSTAT_SLOT_VCH_RANGE);
+static_assert(SlotOf("PstatIERange") == PSTAT_SLOT_IE_RANGE);
+static_assert(SlotOf("PstatPosFeedEnable") == PSTAT_SLOT_POS_FEED_ENABLE);
+static_assert(SlotOf("PstatManualPoint") == PSTAT_SLOT_MANUAL_POINT);
 static_assert(SlotOf("PstatOverStr") == PSTAT_SLOT_OVER_STR);
 static_assert(SlotOf("PstatOverChk") == PSTAT_SLOT_OVER_CHK);
 static_assert(SlotOf("PstatDtaqRegister") == PSTAT_SLOT_DTAQ_REGISTER);
