@@ -4,6 +4,8 @@
 // the key). Checks what the profile functions promise: the file as parsed
 // lists, cuts and reads back the way profile.h says, an unchanged document
 // writes back as it was read, and a write that was accepted reads back.
+// The main window's readers of the same file (package submenus, the
+// window's place, the fonts) keep their limits whatever it holds.
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,8 +17,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "host/config/log_font.h"
+#include "host/config/window_placement.h"
+#include "host/shell/package_menu.h"
 #include "platform/ini_file.h"
 #include "platform/profile.h"
 
@@ -183,12 +189,39 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
+void CheckShellReaders(std::string_view text) {
+  IniDocument ini = IniDocument::Parse(text);
+  for (auto [prefix, first] : {std::pair<const char*, unsigned>{"EXPT", 512}, {"ANAL", 768}}) {
+    size_t items = 0;
+    for (const tvx::PackageMenu& menu : tvx::ReadPackageMenus(ini, prefix, WORD(first))) {
+      Expect(menu.title.size() >= 3 && menu.title[0] == '&', "package title " + menu.title);
+      for (const tvx::PackageItem& item : menu.items) {
+        Expect(item.command == first + items, "package command out of order");
+        Expect(!item.path.empty() && item.path.size() <= tvx::kPackagePathMax, "package path " + item.path);
+        Expect(item.text.size() <= tvx::kPackageTextMax + 3, "package text too long");
+        ++items;
+      }
+    }
+    Expect(items <= tvx::kPackageItemsMax, "too many package items");
+  }
+  tvx::WindowPlacement p = tvx::ReadWindowPlacement(ini);
+  for (int screen : {1, 1280, 1 << 30}) {
+    tvx::ScreenRect r = tvx::PlaceOnScreen(p, screen, screen);
+    Expect(r.width >= 0 && r.height >= 0 && r.x >= 0 && r.y >= 0, "window placed off the screen");
+    Expect(r.x + static_cast<long long>(r.width) <= screen && r.y + static_cast<long long>(r.height) <= screen,
+           "window larger than the screen");
+  }
+  for (const char* section : {tvx::kEditorFontSection, tvx::kSetupFontSection})
+    Expect(tvx::ReadLogFont(ini, section).face.size() <= tvx::LogFont::kFaceMax, "face name too long");
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);
   size_t nul = input.find('\0');
   std::string_view text = input.substr(0, nul);
   std::ofstream(g_path, std::ios::binary | std::ios::trunc).write(text.data(), std::streamsize(text.size()));
   CheckDocument(text);
+  CheckShellReaders(text);
   if (nul != std::string_view::npos) CheckWrite(input.substr(nul + 1));
   return 0;
 }

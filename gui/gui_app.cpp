@@ -7,6 +7,7 @@
 
 #include "gui/gui_options.h"
 #include "gui/gui_session.h"
+#include "gui/single_instance.h"
 #include "host/config/config_dir.h"
 #include "host/config/settings.h"
 
@@ -35,9 +36,15 @@ std::vector<std::string> Arguments(int argc, char** argv) { return std::vector<s
 int Run(QApplication& app, const GuiOptions& o) {
   SettingsDefaults();
   SettingsLoad(ConfigDirectory(o.config_dir));
+  InstanceChannel channel(ConfigDirectory(o.config_dir));
+  if (channel.HandOver(o.script)) return 0;
   GuiSession session;
   if (!session.Start()) return kExitCouldNotRun;
   QObject::connect(&session, &GuiSession::Ended, &app, &QApplication::quit);
+  channel.Serve([&session](const std::string& path) {
+    if (path.empty()) BringToFront(&session.frame());
+    else PostRunScriptCommand(path);
+  });
   if (!o.script.empty()) {
     ScriptStart start{o.script, {}, nullptr};
     for (const std::string& a : o.args) start.args.push_back(ParseScriptArgument(a));

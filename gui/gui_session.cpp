@@ -4,6 +4,8 @@
 #include "gui/open_file_view.h"
 #include "gui/print_dialog_view.h"
 #include "gui/queued_call.h"
+#include "gui/set_choice_view.h"
+#include "gui/shell_dialog_handlers.h"
 #include "host/runner/runner_start.h"
 #include "platform/file_dialog.h"
 #include "host/shell/main_window.h"
@@ -14,8 +16,12 @@ namespace tvx::gui {
 
 GuiSession::GuiSession()
     : frame_(std::make_unique<MainFrame>()),
+      dialogs_(frame_.get()),
       requests_(this),
-      changes_(this, [this](const std::vector<ModelNotice>& n) { frame_->OnNotices(n); }) {}
+      changes_(this, [this](const std::vector<ModelNotice>& n) {
+        frame_->OnNotices(n);
+        dialogs_.OnNotices(n);
+      }) {}
 
 GuiSession::~GuiSession() {
   requests_.Close();
@@ -47,12 +53,16 @@ void GuiSession::InstallHandlers() {
     };
     return requests_.Ask(show, Answer{});
   });
+  InstallShellDialogs(requests_, owner);
+  InstallSetChoiceHandler(requests_, owner);
 }
 
 void GuiSession::RemoveHandlers() {
   plat::SetMessageBoxHandler(nullptr);
   SetOpenFileHandler(nullptr);
   SetPrintDialogHandler(nullptr);
+  RemoveShellDialogs();
+  RemoveSetChoiceHandler();
 }
 
 bool GuiSession::Start() {

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <memory>
 
+#include "gui/dialog_view.h"
 #include "gui/gui_requests.h"
 #include "gui/main_frame.h"
 #include "gui/model_changes.h"
@@ -30,6 +31,7 @@ class GuiSession : public QObject {
   // Runs a script as the command line or a test asks.
   bool RunScript(ScriptStart start);
   MainFrame& frame() { return *frame_; }
+  DialogViews& dialogs() { return dialogs_; }
 
  signals:
   // The main window closed (Exit, or the frame's close answered Yes): the
@@ -41,6 +43,7 @@ class GuiSession : public QObject {
   void RemoveHandlers();
 
   std::unique_ptr<MainFrame> frame_;
+  DialogViews dialogs_;  // over frame_, which outlives it
   GuiRequests requests_;
   ModelChanges changes_;
   ShellThread shell_;

@@ -2,12 +2,15 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <set>
 
 #include "gui/key_forwarder.h"
 #include "gui/latin1.h"
 #include "gui/window_icons.h"
 #include "host/runner/runner_window.h"
+#include "host/config/window_placement.h"
 #include "host/shell/main_window.h"
 #include "host/config/shell_link.h"
 #include "host/shell/user_abort_dialog.h"
@@ -21,8 +24,11 @@ using WC = plat::WindowChange;
 }  // namespace
 
 MainFrame::MainFrame()
-    : area_(new QMdiArea(this)), menu_(new MainMenuView(menuBar(), [this](WORD c) { Choose(c); })) {
+    : area_(new QMdiArea(this)),
+      menu_(new MainMenuView(menuBar(), [this](WORD c) { Choose(c); })),
+      tool_bar_(new ToolBarView(this, [this](WORD c) { Choose(c); })) {
   setCentralWidget(area_);
+  addToolBar(Qt::TopToolBarArea, tool_bar_);
   setWindowIcon(ProgramIcon());
   area_->setActivationOrder(QMdiArea::ActivationHistoryOrder);
   connect(area_, &QMdiArea::subWindowActivated, this, &MainFrame::UserActivated);
@@ -33,9 +39,51 @@ MainFrame::MainFrame()
 void MainFrame::Attach(HWND main, HWND client) {
   main_ = main;
   client_ = client;
-  RECT r = plat::GetWindowInfo(main).value_or(plat::WindowInfo{}).rect;
-  if (r.right > r.left && r.bottom > r.top) resize(r.right - r.left, r.bottom - r.top);
+  TakePlace();
   RefreshMain();
+}
+
+// The settings' place scaled to this screen, else the model's size.
+void MainFrame::TakePlace() {
+  WindowPlacement p = CurrentWindowPlacement();
+  QRect screen = (this->screen() ? this->screen() : QGuiApplication::primaryScreen())->geometry();
+  ScreenRect r = PlaceOnScreen(p, screen.width(), screen.height());
+  if (r.width > 0) {
+    setGeometry(screen.x() + r.x, screen.y() + r.y, r.width, r.height);
+  } else {
+    RECT m = plat::GetWindowInfo(main_).value_or(plat::WindowInfo{}).rect;
+    if (m.right > m.left && m.bottom > m.top) resize(m.right - m.left, m.bottom - m.top);
+  }
+  if (p.zoomed) setWindowState(windowState() | Qt::WindowMaximized);
+  placed_ = true;
+}
+
+void MainFrame::ReportPlace() {
+  if (!placed_ || model_gone_) return;
+  QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+  if (!s) return;
+  QRect screen = s->geometry();
+  // The place it has when restored; a maximised window keeps that too.
+  QRect g = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+  if (g.isEmpty()) g = geometry();
+  g.translate(-screen.topLeft());
+  SetWindowPlacement(WindowPlacement{screen.width(), screen.height(), g.left(), g.top(), g.left() + g.width(),
+                                     g.top() + g.height(), isMaximized()});
+}
+
+void MainFrame::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  ReportPlace();
+}
+
+void MainFrame::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  ReportPlace();
+}
+
+void MainFrame::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange) ReportPlace();
 }
 
 void MainFrame::OnNotices(const std::vector<ModelNotice>& notices) {
@@ -59,7 +107,9 @@ void MainFrame::OnNotices(const std::vector<ModelNotice>& notices) {
 void MainFrame::RefreshMain() {
   if (auto info = plat::GetWindowInfo(main_)) setWindowTitle(FromLatin1(info->text));
   menu_->Refresh();
+  tool_bar_->Refresh();
   FollowActiveChild();
+  for (WORD command : TakeArrangeRequests()) Arrange(command);
 }
 
 void MainFrame::OnCreated(HWND window) {
@@ -135,6 +185,8 @@ void MainFrame::KeyForwarded(HWND target, WORD command) {
   if (RunnerView* view = RunnerViewOf(target)) view->panel()->selector()->setFocus(Qt::ShortcutFocusReason);
 }
 
+// Tile, Cascade and Arrange Icons chosen here are arranged at once; the
+// others, and those the keys choose, come back from the main window.
 void MainFrame::Choose(WORD command) {
   using namespace shell;
   if (command == kCmdTile || command == kCmdCascade || command == kCmdArrangeIcons) return Arrange(command);
@@ -142,9 +194,29 @@ void MainFrame::Choose(WORD command) {
 }
 
 void MainFrame::Arrange(WORD command) {
-  if (command == shell::kCmdTile) area_->tileSubWindows();
-  else if (command == shell::kCmdCascade) area_->cascadeSubWindows();
-  else ArrangeIcons();
+  using namespace shell;
+  QMdiSubWindow* active = area_->activeSubWindow();
+  switch (command) {
+    case kCmdTile: area_->tileSubWindows(); break;
+    case kCmdCascade: area_->cascadeSubWindows(); break;
+    case kCmdArrangeIcons: ArrangeIcons(); break;
+    case kCmdMinimizeAll:
+      for (QMdiSubWindow* w : area_->subWindowList()) w->showMinimized();
+      break;
+    case kCmdNext: area_->activateNextSubWindow(); break;
+    case kCmdRestore:
+      if (active) active->showNormal();
+      break;
+    case kCmdMinimize:
+      if (active) active->showMinimized();
+      break;
+    case kCmdMaximize:
+      if (active) active->showMaximized();
+      break;
+    case kCmdToggle:
+      if (active) active->isMaximized() ? active->showNormal() : active->showMaximized();
+      break;
+  }
 }
 
 // Minimised children line up along the bottom edge, left to right.

@@ -3,8 +3,12 @@
 // notices and tells them what the user does with posted messages: menu
 // commands and closing go to the main window, keys to the window whose
 // accelerators hold them, a child the user activates to the main window.
-// Tile, Cascade and Arrange Icons arrange the views here: where the children
-// sit in the area is the view's business. GUI thread.
+// The MDI operations (Minimize All, Toggle, Next, ...) go to the main window
+// like every command, which hands them back (TakeArrangeRequests); Tile,
+// Cascade and Arrange Icons chosen in the frame are arranged at once:
+// where the children sit in the area is the view's business. The frame
+// takes its place from the settings at start and reports where the user
+// puts it, for the settings written at exit. GUI thread.
 #pragma once
 #include <QMainWindow>
 #include <QMdiArea>
@@ -14,6 +18,7 @@
 
 #include "gui/abort_dialog_view.h"
 #include "gui/main_menu_view.h"
+#include "gui/tool_bar_view.h"
 #include "gui/model_changes.h"
 #include "gui/runner_view.h"
 
@@ -36,12 +41,16 @@ class MainFrame : public QMainWindow {
 
   QMdiArea* area() const { return area_; }
   MainMenuView* menu() const { return menu_; }
+  ToolBarView* tool_bar() const { return tool_bar_; }
   RunnerView* RunnerViewOf(HWND runner) const;
   std::vector<RunnerView*> RunnerViews() const;
   std::vector<AbortDialogView*> AbortViews() const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void OnCreated(HWND window);
@@ -52,18 +61,22 @@ class MainFrame : public QMainWindow {
   void KeyForwarded(HWND target, WORD command);
   void Choose(WORD command);
   void Arrange(WORD command);
+  void TakePlace();
+  void ReportPlace();
   void ArrangeIcons();
   void FollowActiveChild();
   void UserActivated(QMdiSubWindow* window);
 
   QMdiArea* area_;
   MainMenuView* menu_;
+  ToolBarView* tool_bar_;
   HWND main_ = 0;
   HWND client_ = 0;
   std::map<HWND, QPointer<RunnerView>> runners_;
   std::map<HWND, QPointer<AbortDialogView>> questions_;
   HWND model_active_ = 0;  // the active child the model named last
   bool model_gone_ = false;
+  bool placed_ = false;  // the place from the settings is taken: report changes
 };
 
 }  // namespace tvx::gui

@@ -1,6 +1,7 @@
 #include "platform/atomic_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -102,6 +103,30 @@ bool ReplaceFileAtomically(const fs::path& path, std::string_view contents, int*
   ::unlink(tmp.c_str());
   if (error) *error = saved;
   return false;
+}
+
+CrossProcessLock::CrossProcessLock(const fs::path& path) {
+  fs::path target = Target(path);
+  fs::path lock = target.parent_path() / ("." + target.filename().string() + ".lock");
+  int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return;
+  }
+  int r;
+  do r = ::flock(fd, LOCK_EX);
+  while (r != 0 && errno == EINTR);
+  if (r != 0) {
+    ::close(fd);
+    return;
+  }
+  fd_ = fd;
+}
+
+CrossProcessLock::~CrossProcessLock() {
+  if (fd_ >= 0) ::close(fd_);  // closing releases the lock
 }
 
 std::string RefusalText(const FileRead& read) {

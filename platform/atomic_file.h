@@ -44,6 +44,25 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 bool ReplaceFileAtomically(const std::filesystem::path& path, std::string_view contents,
                            int* error = nullptr);
 
+// An advisory lock (flock) on the file "." + name + ".lock" beside `path`,
+// shared by every process that rewrites the file with read-change-write, so
+// none loses another's update. The lock file is made when missing (mode
+// 0600, never through a link) and left in place: removing it would let two
+// writers lock two different files. Held until destruction; held() is false
+// when the lock file could not be made (a missing or read-only directory):
+// the write that follows then fails or is alone anyway.
+class CrossProcessLock {
+ public:
+  explicit CrossProcessLock(const std::filesystem::path& path);
+  ~CrossProcessLock();
+  CrossProcessLock(const CrossProcessLock&) = delete;
+  CrossProcessLock& operator=(const CrossProcessLock&) = delete;
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
 // "not a regular file", "larger than 4 MiB", the system's text for the
 // error: the end of a message that names the file.
 std::string RefusalText(const FileRead& read);

@@ -176,6 +176,8 @@ bool UpdateProfile(const fs::path& file, const std::function<bool(IniDocument&)>
   }
   auto m = FileLock(file);
   std::lock_guard lock(*m);
+  // Other processes (a second program, a tool) rewrite the file too.
+  CrossProcessLock others(file);
   FileRefusal refusal;
   IniDocument doc = ReadLocked(file, &refusal);
   // Rewriting what could not be read would lose it.

@@ -13,8 +13,9 @@
 // - only regular files of at most kMaxSettingsFileSize bytes are read or
 //   written (atomic_file.h); any other file reads as empty and is never
 //   written, and ProfileProblem says why.
-// Every write rewrites the file atomically under a lock of its own, so
-// writers in this process never lose each other's updates. Line breaks in
+// Every write rewrites the file atomically under a lock of its own, taken
+// in this process and across processes (CrossProcessLock, atomic_file.h),
+// so no writer loses another's update. Line breaks in
 // a written value become blanks, and names that would not read back as
 // written (a key with '=' or starting with ';', a section with ']', any
 // line break) are refused.

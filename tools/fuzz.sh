@@ -2,7 +2,7 @@
 # tools/fuzz.sh [--seconds N] [TARGET...]: builds the libFuzzer targets of
 # fuzz/ with clang, AddressSanitizer and UndefinedBehaviorSanitizer into
 # build/fuzz and runs each for N seconds (default 30; all targets when none
-# is named: compile, ini, data_line). Each run starts from the seed corpus in
+# is named: compile, ini, data_line, set_file). Each run starts from the seed corpus in
 # fuzz/corpus/TARGET and keeps what it learns in build/fuzz/corpus/TARGET, so
 # a later run goes on from there. Exits non-zero when a target found a crash,
 # a leak or a timeout; the input is left in build/fuzz/artifacts/TARGET/.
@@ -19,11 +19,11 @@ while [ $# -gt 0 ]; do
     *) targets+=("${1#fuzz_}"); shift ;;
   esac
 done
-[ ${#targets[@]} -eq 0 ] && targets=(compile ini data_line)
+[ ${#targets[@]} -eq 0 ] && targets=(compile ini data_line set_file)
 
 # Room for real scripts (the largest shipped ones are under 8 kB) and
 # files, while each input stays quick to run.
-declare -A max_len=([compile]=8192 [ini]=2048 [data_line]=4096)
+declare -A max_len=([compile]=8192 [ini]=2048 [data_line]=4096 [set_file]=2048)
 declare -A extra=([compile]="-dict=$root/fuzz/compile.dict")
 for t in "${targets[@]}"; do
   [ -n "${max_len[$t]:-}" ] || { echo "unknown target: $t (known: ${!max_len[*]})" >&2; exit 2; }

@@ -3,13 +3,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/config/config_dir.h"
+#include "host/config/ini_values.h"
+#include "host/config/log_font.h"
+#include "host/config/window_placement.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
@@ -22,9 +28,16 @@ char GszSystemDir[TVX_MAX_PATH];
 char GszScriptDir[TVX_MAX_PATH];
 char GszDataDir[TVX_MAX_PATH];
 char GszSetsDir[TVX_MAX_PATH];
+const char GszVersion[] = "Version 4.35";
+char GszDefSystemDir[TVX_MAX_PATH];
+char GszDefScriptDir[TVX_MAX_PATH];
+char GszDefDataDir[TVX_MAX_PATH];
+char GszDefSetsDir[TVX_MAX_PATH];
 float GrLineFreq = 60.0f;
 int GTabStops = 4;
 int GbAutoCurveRunSuppress = 0;
+int GRestoreEditor = 1;
+int GSnapMode = 0;
 }
 
 namespace tvx {
@@ -120,7 +133,7 @@ int LoadTabStops(Problems* problems) {
   std::string text = ProfileText(GszAppName, "TabStops", "");
   if (text.empty()) return kDefaultTabStops;
   int tabs = int(plat::GetPrivateProfileInt(GszAppName, "TabStops", kDefaultTabStops, GszProfile));
-  if (tabs >= 1 && tabs <= 8) return tabs;
+  if (ValidTabStops(tabs) == tabs) return tabs;
   problems->Add("TabStops " + Quoted(text) + " in " + GszProfile + " is not from 1 to 8; 4 is used.");
   return kDefaultTabStops;
 }
@@ -137,7 +150,72 @@ int LoadAutoRunSuppress(Problems* problems) {
   problems->Add("AutoRunSuppress " + Quoted(text) + " in " + GszProfile + " is not a number; 0 is used.");
   return 0;
 }
+
+// The settings read from the whole file at once: the window, the fonts,
+// the editor and cursor options.
+void LoadShellSettings(Problems* problems) {
+  plat::IniDocument ini = plat::LoadProfile(plat::ProfilePath(GszProfile));
+  // A number that is none keeps its default, and says so.
+  static const std::vector<std::pair<const char*, std::vector<const char*>>> kNumbers = {
+      {GszAppName, {"RestoreEditorState"}},
+      {"WINDOW", {"cx", "cy", "left", "top", "right", "bottom", "zoomed"}},
+      {kEditorFontSection, LogFontNumberKeys()},
+      {kSetupFontSection, LogFontNumberKeys()},
+  };
+  for (const auto& [section, keys] : kNumbers)
+    for (const char* key : keys) {
+      std::string text = IniText(ini, section, key, "");
+      if (text.empty() || IniIsNumber(ini, section, key)) continue;
+      problems->Add(std::string(key) + " " + Quoted(text) + " in [" + section + "] of " + GszProfile +
+                    " is not a number; its default is used.");
+      ini.DeleteKey(section, key);
+    }
+  GRestoreEditor = IniInt(ini, GszAppName, "RestoreEditorState", 1);
+  GSnapMode = SnapModeFromText(IniText(ini, GszAppName, "SnapMode", ""));
+  ResetWindowPlacement(ReadWindowPlacement(ini));
+  SetEditorFont(ReadLogFont(ini, kEditorFontSection));
+  SetSetupFont(ReadLogFont(ini, kSetupFontSection));
+}
+
+void CopyDirectory(char* to, const char* from) { std::memcpy(to, from, std::strlen(from) + 1); }
 }  // namespace
+
+int ValidTabStops(long long tabs) { return tabs >= 1 && tabs <= 8 ? int(tabs) : kDefaultTabStops; }
+
+int SnapModeFromText(const std::string& text) {
+  std::string upper = text;
+  for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return upper == "LOCAL" ? 1 : upper == "GLOBAL" ? 2 : 0;
+}
+
+const char* SnapModeText(int mode) { return mode == 1 ? "LOCAL" : mode == 2 ? "GLOBAL" : ""; }
+
+bool SettingsSave(const std::function<void(plat::IniDocument&)>& more) {
+  std::filesystem::path file = plat::ProfilePath(GszProfile);
+  if (file.empty()) return false;
+  std::error_code ignored;  // a directory that cannot be made fails the write below
+  std::filesystem::create_directories(file.parent_path(), ignored);
+  bool placed = WindowPlacementReported();
+  WindowPlacement placement = CurrentWindowPlacement();
+  LogFont editor = EditorFont(), setup = SetupFont();
+  bool ini_ok = plat::UpdateProfile(file, [&](plat::IniDocument& ini) {
+    ini.Set(GszAppName, "ScriptDir", GszScriptDir);
+    ini.Set(GszAppName, "SetsDir", GszSetsDir);
+    ini.Set(GszAppName, "SystemDir", GszSystemDir);
+    ini.Set(GszAppName, "TabStops", std::to_string(GTabStops));
+    ini.Set(GszAppName, "RestoreEditorState", std::to_string(GRestoreEditor));
+    ini.Set(GszAppName, "SnapMode", SnapModeText(GSnapMode));
+    if (placed) WriteWindowPlacement(placement, ini);
+    WriteLogFont(editor, ini, kEditorFontSection);
+    WriteLogFont(setup, ini, kSetupFontSection);
+    if (more) more(ini);
+    return true;
+  });
+  bool created = false;
+  bool reg_ok = plat::RegCreateKey(kPathsKey, &created) && plat::RegSetString(kPathsKey, "DataDir", GszDataDir);
+  return ini_ok && reg_ok;
+}
+
 
 bool SetDirectory(char* dir, const char* value) {
   std::string s = value ? value : "";
@@ -154,9 +232,18 @@ void SettingsDefaults() {
   std::string data = (home.empty() ? std::string(".") : home) + "/tarvix-data";
   SetDirectory(GszDataDir, data.c_str());
   SetDirectory(GszSetsDir, (data + "/sets").c_str());
+  CopyDirectory(GszDefSystemDir, GszSystemDir);
+  CopyDirectory(GszDefScriptDir, GszScriptDir);
+  CopyDirectory(GszDefDataDir, GszDataDir);
+  CopyDirectory(GszDefSetsDir, GszSetsDir);
   GrLineFreq = kDefaultLineFreq;
   GTabStops = kDefaultTabStops;
   GbAutoCurveRunSuppress = 0;
+  GRestoreEditor = 1;
+  GSnapMode = 0;
+  ResetWindowPlacement(WindowPlacement{});
+  SetEditorFont(LogFont{});
+  SetSetupFont(LogFont{});
 }
 
 void SettingsLoad(const std::filesystem::path& config_dir) {
@@ -170,6 +257,7 @@ void SettingsLoad(const std::filesystem::path& config_dir) {
   GrLineFreq = LoadLineFreq(&problems);
   GTabStops = LoadTabStops(&problems);
   GbAutoCurveRunSuppress = LoadAutoRunSuppress(&problems);
+  LoadShellSettings(&problems);
   if (auto data = plat::RegQueryString(kPathsKey, "DataDir"); data && !data->empty()) {
     std::replace(data->begin(), data->end(), '\\', '/');
     if (!SetDirectory(GszDataDir, data->c_str()))

@@ -7,6 +7,7 @@
 #include "host/runner/runner_record.h"
 #include "host/runner/runner_window.h"
 #include "host/runner/wait_window.h"
+#include "host/setup/set_choice.h"
 #include "host/shell/main_window.h"
 #include "platform/print_dialog.h"
 #include "host/shell/user_abort_dialog.h"
@@ -78,8 +79,18 @@ std::optional<PrintSetup> FilePrintSetup(const std::string& path) {
 }  // namespace
 
 ConsoleFrontEnd::ConsoleFrontEnd(const ConsoleOptions& options)
-    : options_(options), started_(plat::CreateEvent(true, false)), wait_opened_(plat::CreateEvent(false, false)) {
-  for (const BoxAnswer& a : options_.answers) answers_[a.caption].push_back(a.button);
+    : options_(options),
+      started_(plat::CreateEvent(true, false)),
+      wait_opened_(plat::CreateEvent(false, false)),
+      dialogs_(
+          options.dialog_fields,
+          [this](const std::string& caption) {
+            std::lock_guard lock(mutex_);
+            auto a = TakeAnswer(caption);
+            return a ? a->name : std::string();
+          },
+          [](const std::string& text) { Write(stderr, text); }) {
+  for (const BoxAnswer& a : options_.answers) answers_[a.caption].push_back(a);
 }
 
 ConsoleFrontEnd::~ConsoleFrontEnd() { Uninstall(); }
@@ -89,6 +100,14 @@ void ConsoleFrontEnd::Install() {
   plat::SetMessageBoxHandler([this](const plat::MessageBoxRequest& r) { return AnswerBox(r); });
   std::string print_to = options_.print_to;
   SetPrintDialogHandler([print_to](const PrintDialogRequest&) { return FilePrintSetup(print_to); });
+  // "--answer=Save Setup=FILE|SET" picks a set file and a set name; without
+  // one the choice is cancelled.
+  setup::SetSetChoiceHandler([this](const setup::SetChoiceRequest& r) -> std::optional<setup::SetChoice> {
+    std::lock_guard lock(mutex_);
+    Write(stderr, r.title + "\n");
+    std::optional<BoxAnswer> answer = TakeAnswer(r.title);
+    return answer ? setup::ParseSetChoiceAnswer(answer->name) : std::nullopt;
+  });
   if (!options_.save_curves.empty()) {
     pictures_ = std::make_shared<CurvePictures>(options_.save_curves);
     curves::SetCurveClosingListener([p = pictures_](const curves::ClosedCurve& c) { p->Save(c); });
@@ -99,6 +118,7 @@ void ConsoleFrontEnd::Uninstall() {
   plat::SetWindowListener(nullptr);
   plat::SetMessageBoxHandler(nullptr);
   SetPrintDialogHandler(nullptr);
+  setup::SetSetChoiceHandler(nullptr);
   if (pictures_) curves::SetCurveClosingListener(nullptr);
 }
 
@@ -130,22 +150,23 @@ void ConsoleFrontEnd::AbortEveryRunner() {
   }
 }
 
-int ConsoleFrontEnd::TakeAnswer(const std::string& caption) {
+std::optional<BoxAnswer> ConsoleFrontEnd::TakeAnswer(const std::string& caption) {
   auto it = answers_.find(caption);
-  if (it == answers_.end() || it->second.empty()) return 0;
-  int button = it->second.front();
+  if (it == answers_.end() || it->second.empty()) return std::nullopt;
+  BoxAnswer answer = it->second.front();
   if (it->second.size() > 1) it->second.pop_front();
-  return button;
+  return answer;
 }
 
 int ConsoleFrontEnd::AnswerBox(const plat::MessageBoxRequest& r) {
   std::lock_guard lock(mutex_);
   Write(stderr, r.caption + "\n" + r.text + "\n");
-  int button = TakeAnswer(r.caption);
-  return button ? button : plat::DefaultAnswer(r.style);
+  auto answer = TakeAnswer(r.caption);
+  return answer && answer->button ? answer->button : plat::DefaultAnswer(r.style);
 }
 
 void ConsoleFrontEnd::OnChange(HWND w, WC change) {
+  if (dialogs_.OnChange(w, change)) return;
   if (change == WC::kDestroyed) {
     std::lock_guard lock(mutex_);
     lists_.erase(w);
@@ -261,7 +282,8 @@ void ConsoleFrontEnd::AnswerAbortDialog(HWND dialog) {
     std::lock_guard lock(mutex_);
     Write(stderr, info->text + "\n" + ChildText(dialog, kAbortQuestionId) + "\n" +
                       ChildText(dialog, kAbortStatementId) + "\n");
-    button = aborting_ ? plat::IDYES : TakeAnswer(info->text);
+    auto answer = aborting_ ? std::nullopt : TakeAnswer(info->text);
+    button = aborting_ ? plat::IDYES : answer ? answer->button : 0;
   }
   // The dialog has Yes and No; Cancel closes it as No does.
   button = button == plat::IDNO || button == plat::IDCANCEL ? plat::IDNO : plat::IDYES;

@@ -1,7 +1,8 @@
 // The console front end: shows the window models as text. STDOUT lines go
 // to standard output; message boxes, the abort question and (when asked)
 // status and headline changes go to standard error; message boxes, the
-// abort question and print dialogs are answered as the options say.
+// abort question, print dialogs and dialogs built from templates
+// (ConsoleDialogs) are answered as the options say.
 //
 // Its callbacks run on whatever thread changes a model or asks for a box;
 // they never wait for another thread, only post.
@@ -10,10 +11,12 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "host/console/console_dialogs.h"
 #include "host/console/console_options.h"
 #include "host/console/curve_pictures.h"
 #include "platform/clock.h"
@@ -69,8 +72,8 @@ class ConsoleFrontEnd {
   void PrintHeadline(HWND headline);
   void AnswerAbortDialog(HWND dialog);
   int AnswerBox(const plat::MessageBoxRequest& request);
-  // The button given for a caption, or none (0).
-  int TakeAnswer(const std::string& caption);
+  // The next answer given for a caption, or none; under mutex_.
+  std::optional<BoxAnswer> TakeAnswer(const std::string& caption);
 
   ConsoleOptions options_;
   plat::UniqueHandle started_;
@@ -78,7 +81,7 @@ class ConsoleFrontEnd {
   std::mutex mutex_;  // guards everything below; held only to print and update
   std::unordered_map<HWND, ListState> lists_;
   std::unordered_map<HWND, StatusState> bars_;
-  std::map<std::string, std::deque<int>> answers_;
+  std::map<std::string, std::deque<BoxAnswer>> answers_;
   HWND newest_runner_ = 0;
   // A wait window opens when its runner's F2 is enabled for it: only then
   // does a key reach it. Made but not yet open: window -> its runner.
@@ -86,6 +89,7 @@ class ConsoleFrontEnd {
   std::vector<WaitOpening> wait_openings_;
   bool aborting_ = false;  // after Ctrl-C
   std::shared_ptr<CurvePictures> pictures_;  // with --save-curves
+  ConsoleDialogs dialogs_;  // its own lock; calls back TakeAnswer under mutex_
 };
 
 }  // namespace tvx

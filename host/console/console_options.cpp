@@ -98,16 +98,27 @@ bool ParsePress(const std::string& v, ConsoleOptions& o) {
   return true;
 }
 
+// Any button name is taken: a dialog's push buttons have texts of their own.
 bool ParseAnswer(const std::string& v, ConsoleOptions& o) {
   size_t eq = v.rfind('=');
-  if (eq == std::string::npos || eq == 0) return false;
+  if (eq == std::string::npos || eq == 0 || eq + 1 == v.size()) return false;
   std::string button = v.substr(eq + 1);
+  int id = 0;
   for (const ButtonName& b : kButtons)
-    if (plat::EqualNoCase(button, b.name)) {
-      o.answers.push_back(BoxAnswer{v.substr(0, eq), b.id});
-      return true;
-    }
-  return false;
+    if (plat::EqualNoCase(button, b.name)) id = b.id;
+  o.answers.push_back(BoxAnswer{v.substr(0, eq), id, button});
+  return true;
+}
+
+// CAPTION:FIELD=VALUE; the caption ends at the first ':', the field at the
+// first '=' after it, so a value may hold either.
+bool ParseDialogField(const std::string& v, ConsoleOptions& o) {
+  size_t colon = v.find(':');
+  if (colon == std::string::npos || colon == 0) return false;
+  size_t eq = v.find('=', colon + 1);
+  if (eq == std::string::npos || eq == colon + 1) return false;
+  o.dialog_fields.push_back(DialogField{v.substr(0, colon), v.substr(colon + 1, eq - colon - 1), v.substr(eq + 1)});
+  return true;
 }
 
 bool ParseOption(const std::string& arg, ConsoleOptions& o) {
@@ -127,6 +138,7 @@ bool ParseOption(const std::string& arg, ConsoleOptions& o) {
   }
   if (value("--press", &v)) return ParsePress(v, o);
   if (value("--answer", &v)) return ParseAnswer(v, o);
+  if (value("--dialog", &v)) return ParseDialogField(v, o);
   if (value("--print-to", &v)) return !(o.print_to = v).empty();
   if (value("--save-curves", &v)) return !(o.save_curves = v).empty();
   if (value("--config-dir", &v)) return !(o.config_dir = v).empty();
@@ -171,8 +183,8 @@ const char* ConsoleUsage() {
   return "usage: tarvix run [OPTION...] SCRIPT [ARG...]   run a script without windows\n"
          "       tarvix test [OPTION...] SCRIPT           compile a script only\n"
          "options: --clock=FACTOR --press=F1..F4@TIME --press=F1..F4@wait[:N][+TIME]\n"
-         "         --answer=CAPTION=BUTTON --show-status --print-to=FILE --save-curves=DIR\n"
-         "         --config-dir=DIR\n"
+         "         --answer=CAPTION=BUTTON --dialog=CAPTION:FIELD=VALUE --show-status\n"
+         "         --print-to=FILE --save-curves=DIR --config-dir=DIR\n"
          "         (see README.md, \"Running scripts\")\n";
 }
 

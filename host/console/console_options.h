@@ -18,8 +18,28 @@
 //   --answer=CAPTION=BUTTON
 //                         answer the message box or dialog whose caption is
 //                         CAPTION with BUTTON (OK, Cancel, Abort, Retry,
-//                         Ignore, Yes, No); several answers for one caption
-//                         are used in turn, the last one again and again
+//                         Ignore, Yes, No; for a dialog built from a
+//                         template, the text of any of its push buttons
+//                         without '&', such as Default or Save); several
+//                         answers for one caption are used in turn, the last
+//                         one again and again. A dialog without an answer
+//                         is closed with its default push button (else OK);
+//                         one still open after its answer gets the next, and
+//                         after five presses Cancel
+//   --dialog=CAPTION:FIELD=VALUE
+//                         before the dialog whose caption is CAPTION is
+//                         answered, set its control FIELD to VALUE. FIELD is
+//                         the text of the static prompt just before the
+//                         control (or the text of a check box or radio
+//                         button itself), without '&'. An edit takes VALUE
+//                         as typed, then loses the focus; a check box takes
+//                         On, Off, 1 or 0; a radio button named FIELD is
+//                         clicked (VALUE is ignored); a prompt before radio
+//                         buttons clicks the one labelled VALUE, a prompt
+//                         before a combo box or list box chooses the item
+//                         VALUE. Given in order; may repeat. A FIELD that
+//                         matches nothing is reported on standard error and
+//                         the run goes on
 //   --show-status         print status, second status and headline changes
 //                         to standard error ("Status: ", "Status2: ",
 //                         "Headline: ")
@@ -52,7 +72,15 @@ struct KeyPress {
 
 struct BoxAnswer {
   std::string caption;
-  int button;  // IDOK .. IDNO
+  int button;        // IDOK .. IDNO; 0 for a name only a dialog's button can have
+  std::string name;  // as given
+};
+
+struct DialogField {
+  std::string caption;
+  std::string field;
+  std::string value;
+  bool operator==(const DialogField&) const = default;
 };
 
 struct ConsoleOptions {
@@ -62,6 +90,7 @@ struct ConsoleOptions {
   double clock_factor = 0;  // 0: the real clock
   std::vector<KeyPress> presses;  // as given; presses due together go in this order
   std::vector<BoxAnswer> answers;
+  std::vector<DialogField> dialog_fields;  // as given
   bool show_status = false;
   std::string print_to;
   std::string save_curves;  // a directory; empty: curves are not saved

@@ -73,6 +73,7 @@ struct OutputRec {
   char file_name[TVX_MAX_PATH] = {};           // as the script or the dialog gave it
   tvx::data::OutputFile file;                  // closed while the object is not open
   int32_t commit = 0;                          // nonzero: every line group goes to the disk
+  int widget_unit = 0;                         // of its Setup widget: the last SetUnits
 
   RunnerRec* owner = nullptr;  // the runner whose current output this is, or none
   // Lines written since the last hand-over to the file; allocated at the

@@ -5,6 +5,7 @@
 #include "host/script/interpreter/host_exports.h"
 #include "platform/send_message.h"
 #include "platform/window.h"
+#include "tarvix/dialog_template.h"
 
 namespace tvx::data {
 
@@ -54,6 +55,12 @@ int Width(void* o) {
   const WidgetState& w = Of(o)->widget;
   int n = Of(o)->column_count;
   return Gap(w) * (n - 1) + n * ColumnWidth(w) + (HasScroll(w) ? 8 : 2);
+}
+
+void Create(void* o, void* dialog_template, uint32_t first_id, uint32_t first_item, int x, int y) {
+  for (const WidgetControl& c : TableWidgetLayout(*Of(o), x, y))
+    DialogSetWidget(dialog_template, int(first_item + c.id_offset), int(first_id + c.id_offset), c.class_ordinal,
+                    c.style, c.x, c.y, c.cx, c.cy);
 }
 
 void Show(void* o, HWND dialog, uint32_t first) {
@@ -118,8 +125,7 @@ int FillTableSetupItem(Table* t, SetupItem* item) {
   item->SetUnits = SetUnits;
   item->Height = Height;
   item->Width = Width;
-  // TODO: Create, once the Setup dialog's templates exist: DialogSetWidget
-  // for each control of TableWidgetLayout.
+  item->Create = Create;
   item->Show = Show;
   item->Read = Read;
   item->Command = Command;

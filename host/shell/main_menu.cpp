@@ -46,6 +46,16 @@ void SetMenuAccelerators(const plat::AcceleratorTable* table) {
   Changed();
 }
 
+void SetMenuItemChecked(WORD command, bool checked) {
+  {
+    std::lock_guard lock(g_mutex);
+    auto [it, fresh] = g_state.checked.try_emplace(command, checked);
+    if (!fresh && it->second == checked) return;
+    it->second = checked;
+  }
+  Changed();
+}
+
 MainMenuState MainMenuSnapshot() {
   std::lock_guard lock(g_mutex);
   return g_state;
@@ -80,9 +90,62 @@ const plat::AcceleratorTable& MainAccelerators() {
 const std::vector<MenuDef>& MainMenuResource() {
   using namespace shell;
   static const std::vector<MenuDef> menus = {
-      {kMenuFile, "&File", {{kCmdClose, "&Close"}, {0, ""}, {kCmdExit, "E&xit"}}},
-      {kMenuExperiment, "&Experiment", {{kCmdNamedScript, "&Named Script...\tCtrl+N"}}},
-      {kMenuWindow, "&Window", {{kCmdTile, "&Tile"}, {kCmdCascade, "&Cascade"}, {kCmdArrangeIcons, "&Arrange Icons"}}},
+      {kMenuFile,
+       "&File",
+       {{kCmdNewEditor, "&New Editor"},
+        {kCmdOpen, "&Open...\tCtrl+O"},
+        {kCmdSave, "&Save"},
+        {kCmdSaveAs, "Save &As..."},
+        {kCmdSaveAll, "Sa&ve All"},
+        {kCmdClose, "&Close"},
+        {0, ""},
+        {kCmdPrint, "&Print...\tCtrl+P"},
+        {0, ""},
+        {kCmdExit, "E&xit"}}},
+      {kMenuEdit,
+       "&Edit",
+       {{kCmdUndo, "&Undo"},
+        {0, ""},
+        {kCmdCut, "Cu&t"},
+        {kCmdCopy, "&Copy"},
+        {kCmdPaste, "&Paste"},
+        {kCmdClear, "C&lear"},
+        {0, ""},
+        {kCmdFind, "&Find..."},
+        {kCmdFindNext, "Find &Next"},
+        {kCmdFindPrevious, "Find P&revious"},
+        {kCmdGoto, "&Goto..."}}},
+      {kMenuExperiment,
+       "E&xperiment",
+       {{kCmdTestScript, "Test &Script"},
+        {kCmdCurrentScript, "Cu&rrent Script\tCtrl+R"},
+        {kCmdNamedScript, "&Named Script...\tCtrl+N"},
+        {0, ""},
+        {kCmdCalibrate, "Ca&librate..."}}},
+      {kMenuAnalysis, "&Analysis", {{kCmdStartAnalysis, "Start Ana&lysis...\tCtrl+L"}}},
+      {kMenuOptions,
+       "&Options",
+       {{kCmdEditorOptions, "&Editor..."},
+        {kCmdPathOptions, "&Path..."},
+        {kCmdEditorFont, "E&ditor Font..."},
+        {kCmdSetupFont, "Se&tup Font..."},
+        {0, "&Snap", {{kCmdSnapOff, "Snap &Off"}, {kCmdSnapLocal, "Snap &Local"}, {kCmdSnapGlobal, "Snap &Global"}}}}},
+      {kMenuWindow,
+       "&Window",
+       {{kCmdTile, "&Tile"},
+        {kCmdCascade, "&Cascade"},
+        {kCmdArrangeIcons, "&Arrange Icons"},
+        {kCmdCloseAll, "Close &All"},
+        {0, ""},
+        {kCmdRestore, "&Restore"},
+        {kCmdMinimize, "&Minimize"},
+        {kCmdMaximize, "Ma&ximize"},
+        {kCmdMinimizeAll, "Minimi&ze All"},
+        {kCmdToggle, "To&ggle\tCtrl F7"},
+        {kCmdNext, "N&ext\tCtrl F6"}}},
+      {kMenuHelp,
+       "&Help",
+       {{kCmdHelpContents, "&Contents"}, {kCmdSearch, "&Search\tCtrl F1"}, {0, ""}, {kCmdAbout, "A&bout Korvel Tarvix..."}}},
   };
   return menus;
 }

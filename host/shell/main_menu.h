@@ -12,15 +12,17 @@
 namespace tvx {
 
 // The menus of the bar, in their order there.
-enum MainMenuId : int { kMenuFile, kMenuExperiment, kMenuWindow };
+enum MainMenuId : int { kMenuFile, kMenuEdit, kMenuExperiment, kMenuAnalysis, kMenuOptions, kMenuWindow, kMenuHelp };
 
 struct MainMenuState {
   std::map<WORD, bool> enabled;  // commands not listed are enabled
+  std::map<WORD, bool> checked;  // commands not listed are unchecked
   std::map<int, bool> menus;     // menus (MainMenuId) not listed are enabled
   const plat::AcceleratorTable* accelerators = nullptr;
 };
 
 void SetMenuItemEnabled(WORD command, bool enabled);
+void SetMenuItemChecked(WORD command, bool checked);
 void SetMenuEnabled(MainMenuId menu, bool enabled);
 void SetMenuAccelerators(const plat::AcceleratorTable* table);
 MainMenuState MainMenuSnapshot();
@@ -31,11 +33,12 @@ const plat::AcceleratorTable& CurrentAccelerators();
 const plat::AcceleratorTable& MainAccelerators();
 
 // The main menu resource TARVIX: the menus of the bar and their fixed items.
-// The recent lists are added at the end of their menus at run time
-// (RecentScriptItems in main_window.h). Immutable; any thread.
+// The recent lists and package submenus are added at the end of their menus
+// at run time (RecentMenu in main_window.h). Immutable; any thread.
 struct MenuItem {
-  WORD command;      // 0: a separator
+  WORD command;      // 0: a separator, or a submenu when it has items
   const char* text;  // "\t" parts show the item's key
+  std::vector<MenuItem> submenu = {};
 };
 
 struct MenuDef {

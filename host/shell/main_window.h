@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "host/config/shell_link.h"
+#include "host/shell/main_menu.h"
+#include "host/shell/package_menu.h"
 #include "tarvix/wintypes.h"
 
 namespace tvx {
@@ -25,13 +27,28 @@ void MainWindowDestroy();
 HWND ActiveChild();
 // Any thread: the scripts run from the main window, newest first.
 std::vector<std::string> RecentScripts();
-// Any thread: the recent list's menu items (command, text), newest first.
+// Any thread: the EXPT list's menu items (command, text), newest first.
 std::vector<std::pair<WORD, std::string>> RecentScriptItems();
-// Main thread: reads the recent list from "KORVEL.INI" and writes it back.
-// The windowed program reads it at start (ShellThread) and writes it when
-// the main window closes; `tarvix run` does neither.
+// Any thread: what follows the fixed items of the Experiment or Analysis
+// menu: the recent list's items, newest first, then the package submenus.
+struct RecentMenu {
+  std::vector<std::pair<WORD, std::string>> items;
+  std::vector<PackageMenu> packages;
+  bool operator==(const RecentMenu&) const = default;
+};
+RecentMenu RecentMenuOf(MainMenuId menu);
+// Main thread: reads both recent lists and their package submenus from
+// "KORVEL.INI"; SaveRecentLists writes the lists back with every other
+// setting kept at exit (SettingsSave). The windowed program reads them at
+// start (ShellThread) and writes them when the main window closes;
+// `tarvix run` does neither.
 void LoadRecentLists();
 bool SaveRecentLists();
+// Any thread (the front end): the MDI operations chosen since the last
+// call (Tile, Cascade, Arrange Icons, Restore, Minimize, Minimize All,
+// Maximize, Toggle, Next), oldest first. The main window notifies its MDI
+// client (kState) when it adds one.
+std::vector<WORD> TakeArrangeRequests();
 // Any thread: the open abort dialogs.
 std::vector<HWND> OpenAbortDialogs();
 

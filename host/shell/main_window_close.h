@@ -1,7 +1,8 @@
 // Closing the main window, on its thread: Exit asks every runner whether to
 // stop (its abort question); the end of the session tells every runner to
-// stop. Once no runner is left the recent lists are written and the main
-// window's loop ends. A No to any question keeps the program running.
+// stop. Once no runner is left the settings kept at exit (SaveRecentLists)
+// are written and the main window's loop ends. A No to any question keeps
+// the program running with all its windows.
 #pragma once
 #include "tarvix/wintypes.h"
 

@@ -3,21 +3,20 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "host/config/ini_values.h"
 #include "host/config/settings.h"
 #include "platform/profile.h"
-#include "platform/text.h"
 
 namespace tvx {
 
 namespace {
-std::string Key(const char* prefix, size_t k) { return prefix + std::to_string(k); }
+std::string Key(const std::string& prefix, size_t k) { return prefix + std::to_string(k); }
 }  // namespace
 
 void RecentList::Add(const std::string& path) {
   if (path.empty() || path.size() > kMaxPath) return;
-  std::string entry = plat::ToLower(path);
-  std::erase(entries_, entry);
-  entries_.insert(entries_.begin(), std::move(entry));
+  std::erase(entries_, path);
+  entries_.insert(entries_.begin(), path);
   if (entries_.size() > kEntries) entries_.resize(kEntries);
 }
 
@@ -25,21 +24,41 @@ std::string RecentList::MenuText(size_t k) const {
   return k < entries_.size() ? "&" + std::to_string(k + 1) + " " + entries_[k] : "";
 }
 
-void RecentList::Load(const char* prefix) {
+std::optional<std::string> RecentList::PathOf(WORD command) const {
+  if (command >= first_command_ && command < first_command_ + entries_.size()) return entries_[command - first_command_];
+  for (const PackageMenu& menu : packages_)
+    for (const PackageItem& item : menu.items)
+      if (item.command == command) return item.path;
+  return std::nullopt;
+}
+
+void RecentList::Load(const plat::IniDocument& ini) {
   entries_.clear();
   for (size_t k = 0; k < kEntries; ++k) {
-    char buf[kMaxPath + 2];
-    DWORD n = plat::GetPrivateProfileString(GszAppName, Key(prefix, k).c_str(), "", buf, sizeof buf, GszProfile);
-    if (n > 0 && n <= kMaxPath) entries_.push_back(buf);
+    std::string v = IniText(ini, GszAppName, Key(prefix_, k), "");
+    if (!v.empty() && v.size() <= kMaxPath) entries_.push_back(v);
   }
+  packages_ = ReadPackageMenus(ini, prefix_, first_package_command_);
+}
+
+void RecentList::Load(const char* prefix) {
+  prefix_ = prefix;
+  plat::IniDocument ini = plat::LoadProfile(plat::ProfilePath(GszProfile));
+  Load(ini);
+}
+
+void RecentList::Write(plat::IniDocument& ini) const {
+  for (size_t k = 0; k < kEntries; ++k) ini.Set(GszAppName, Key(prefix_, k), k < entries_.size() ? entries_[k] : "");
 }
 
 bool RecentList::Save(const char* prefix) const {
   std::filesystem::path file = plat::ProfilePath(GszProfile);
   std::error_code ignored;  // a directory that cannot be made fails the write below
   std::filesystem::create_directories(file.parent_path(), ignored);
+  RecentList named = *this;
+  named.prefix_ = prefix;
   return plat::UpdateProfile(file, [&](plat::IniDocument& ini) {
-    for (size_t k = 0; k < kEntries; ++k) ini.Set(GszAppName, Key(prefix, k), k < entries_.size() ? entries_[k] : "");
+    named.Write(ini);
     return true;
   });
 }

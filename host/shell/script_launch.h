@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/runner/runner_start.h"
+#include "tarvix/wintypes.h"
 
 namespace tvx {
 
@@ -19,6 +20,13 @@ struct ScriptStart {
 // Any thread: queues the script for the main window and wakes it. False
 // when there is no main window to run it.
 bool PostRunScript(ScriptStart start);
+
+// Any thread: keeps the path in a new atom and posts the main window
+// command 290 with it, as a second program start does with its script.
+// False when there is no main window or the path is empty or too long.
+bool PostRunScriptCommand(const std::string& path);
+// Main thread: the path of an atom, which is deleted; empty when unknown.
+std::string TakeScriptAtom(LPARAM atom);
 
 // Main thread: starts the queued scripts (on the main window's kRunScript).
 void RunQueuedScripts();

@@ -3,12 +3,18 @@
 #include "host/runner/runner_record.h"
 #include "host/shell/device_support.h"
 #include "host/shell/main_window.h"
+#include "host/shell/screen_regional.h"
+#include "host/shell/shell_dialogs.h"
 #include "platform/event.h"
 #include "platform/message_queue.h"
 #include "platform/thread.h"
 #include "platform/wait.h"
 
 namespace tvx {
+
+namespace {
+constexpr int kSplashMs = 3000;
+}  // namespace
 
 ShellThread::~ShellThread() {
   EndSession();
@@ -17,6 +23,8 @@ ShellThread::~ShellThread() {
 
 bool ShellThread::Start(std::function<void()> ended) {
   ended_ = std::move(ended);
+  // Before any runner can start: runners read it without a lock.
+  LoadScreenRegional();
   plat::UniqueHandle ready(plat::CreateEvent(true, false));
   bool made = false;
   HANDLE r = ready.get();
@@ -35,7 +43,11 @@ DWORD ShellThread::Body(HANDLE ready, bool* made) {
   plat::SetEvent(ready);  // `made` and `ready` belong to Start, which returns now
   // After `ready`: a device's message box needs the front end's thread,
   // which waits in Start until then.
-  if (ok) DevicesStart();
+  if (ok) {
+    MakeSetupFont();
+    if (auto splash = GetShellDialogs().splash) splash(kSplashMs);
+    DevicesStart();
+  }
   if (ok) RunMainLoop();
   // A loop that ended on its own left no runner; one ended from outside may.
   RunnerWaitAll(INFINITE);

@@ -1,6 +1,8 @@
 // The main window on a thread of its own, for a front end whose thread must
-// never wait for a model (the Qt GUI thread). The shell thread makes the
-// main window, reads the recent lists, runs the main loop until the main
+// never wait for a model (the Qt GUI thread). Start takes the screen's
+// regional characters from the user's locale; the shell thread makes the
+// main window, reads the recent lists, shows the splash panel for three
+// seconds, starts the devices, runs the main loop until the main
 // window closes (Exit, or the end of the session), waits for the last
 // runner and destroys the main window. Started and joined by the front
 // end's thread, after RunnerProgramStart and before RunnerProgramEnd.

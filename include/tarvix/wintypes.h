@@ -143,8 +143,10 @@ typedef struct OVERLAPPED {
 #define WM_SHOWWINDOW 0x0018
 #define WM_SETFONT 0x0030
 #define WM_GETFONT 0x0031
+#define WM_NEXTDLGCTL 0x0028
 #define WM_NCCREATE 0x0081
 #define WM_NCDESTROY 0x0082
+#define WM_GETDLGCODE 0x0087
 #define WM_KEYDOWN 0x0100
 #define WM_KEYUP 0x0101
 #define WM_CHAR 0x0102
@@ -152,6 +154,9 @@ typedef struct OVERLAPPED {
 #define WM_SYSKEYUP 0x0105
 #define WM_SYSCHAR 0x0106
 #define WM_COMMAND 0x0111
+#define WM_INITDIALOG 0x0110
+#define WM_HSCROLL 0x0114
+#define WM_VSCROLL 0x0115
 #define WM_MDIGETACTIVE 0x0229
 #define WM_SYSCOMMAND 0x0112
 #define WM_TIMER 0x0113
@@ -178,6 +183,9 @@ typedef struct OVERLAPPED {
 #define WS_BORDER 0x00800000u
 #define WS_VSCROLL 0x00200000u
 #define WS_HSCROLL 0x00100000u
+#define WS_SYSMENU 0x00080000u
+#define WS_THICKFRAME 0x00040000u
+#define WS_GROUP 0x00020000u
 #define WS_TABSTOP 0x00010000u
 #define CW_USEDEFAULT ((int)0x80000000)
 
@@ -228,18 +236,133 @@ typedef struct OVERLAPPED {
 #define BS_DEFPUSHBUTTON 0x0001
 #define BS_CHECKBOX 0x0002
 #define BS_AUTOCHECKBOX 0x0003
+#define BS_RADIOBUTTON 0x0004
+#define BS_3STATE 0x0005
+#define BS_AUTO3STATE 0x0006
+#define BS_GROUPBOX 0x0007
+#define BS_AUTORADIOBUTTON 0x0009
 #define BS_TYPEMASK 0x000F
+#define BS_LEFTTEXT 0x0020
+#define BS_ICON 0x0040
+#define BS_BITMAP 0x0080
 #define BM_GETCHECK 0x00F0
 #define BM_SETCHECK 0x00F1
+#define BM_GETSTATE 0x00F2
+#define BM_SETSTATE 0x00F3
+#define BM_SETSTYLE 0x00F4
 #define BM_CLICK 0x00F5
+#define BM_GETIMAGE 0x00F6
+#define BM_SETIMAGE 0x00F7
+#define IMAGE_BITMAP 0
+#define IMAGE_ICON 1
 #define BN_CLICKED 0
+#define BN_SETFOCUS 6
+#define BN_KILLFOCUS 7
 #define BST_UNCHECKED 0
 #define BST_CHECKED 1
+#define BST_INDETERMINATE 2
+#define BST_FOCUS 8
 
 /* ---- static ---- */
 #define SS_LEFT 0x0000
 #define SS_CENTER 0x0001
 #define SS_RIGHT 0x0002
+#define SS_ICON 0x0003
+#define SS_SIMPLE 0x000B
+#define SS_LEFTNOWORDWRAP 0x000C
+#define SS_TYPEMASK 0x001F
+#define SS_NOPREFIX 0x0080
+#define STM_SETICON 0x0170
+#define STM_GETICON 0x0171
+#define STM_SETIMAGE 0x0172
+#define STM_GETIMAGE 0x0173
+
+/* ---- edit ---- */
+#define ES_LEFT 0x0000
+#define ES_CENTER 0x0001
+#define ES_RIGHT 0x0002
+#define ES_MULTILINE 0x0004
+#define ES_UPPERCASE 0x0008
+#define ES_LOWERCASE 0x0010
+#define ES_PASSWORD 0x0020
+#define ES_AUTOVSCROLL 0x0040
+#define ES_AUTOHSCROLL 0x0080
+#define ES_NOHIDESEL 0x0100
+#define ES_READONLY 0x0800
+#define ES_WANTRETURN 0x1000
+#define ES_NUMBER 0x2000
+#define EM_GETSEL 0x00B0
+#define EM_SETSEL 0x00B1
+#define EM_GETMODIFY 0x00B8
+#define EM_SETMODIFY 0x00B9
+#define EM_GETLINECOUNT 0x00BA
+#define EM_REPLACESEL 0x00C2
+#define EM_LIMITTEXT 0x00C5
+#define EM_SETLIMITTEXT EM_LIMITTEXT
+#define EM_SETREADONLY 0x00CF
+#define EM_GETLIMITTEXT 0x00D5
+#define EN_SETFOCUS 0x0100
+#define EN_KILLFOCUS 0x0200
+#define EN_CHANGE 0x0300
+#define EN_UPDATE 0x0400
+#define EN_MAXTEXT 0x0501
+
+/* ---- scroll bar ---- */
+#define SBS_HORZ 0x0000
+#define SBS_VERT 0x0001
+#define SBM_SETPOS 0x00E0
+#define SBM_GETPOS 0x00E1
+#define SBM_SETRANGE 0x00E2
+#define SBM_GETRANGE 0x00E3
+#define SBM_SETRANGEREDRAW 0x00E6
+#define SB_LINEUP 0
+#define SB_LINEDOWN 1
+#define SB_PAGEUP 2
+#define SB_PAGEDOWN 3
+#define SB_THUMBPOSITION 4
+#define SB_THUMBTRACK 5
+#define SB_TOP 6
+#define SB_BOTTOM 7
+#define SB_ENDSCROLL 8
+
+/* ---- dialogs ---- */
+/* Class ordinals of dialog template items (the 0xFFFF form). */
+#define DLG_BUTTON 0x0080
+#define DLG_EDIT 0x0081
+#define DLG_STATIC 0x0082
+#define DLG_LISTBOX 0x0083
+#define DLG_SCROLLBAR 0x0084
+#define DLG_COMBOBOX 0x0085
+#define DS_3DLOOK 0x0004
+#define DS_SETFONT 0x0040
+#define DS_MODALFRAME 0x0080
+#define DS_CENTER 0x0800
+#define DM_GETDEFID (WM_USER + 0)
+#define DM_SETDEFID (WM_USER + 1)
+#define DC_HASDEFID 0x534B
+/* GetWindowLongPtr indexes of a dialog (64-bit offsets as in Windows). */
+#define DWLP_MSGRESULT 0
+#define DWLP_DLGPROC 8
+#define DWLP_USER 16
+
+typedef intptr_t (*DLGPROC)(HWND, UINT, WPARAM, LPARAM);
+
+/* Windows packs the template records on 2 bytes. */
+#pragma pack(push, 2)
+typedef struct DLGTEMPLATE {
+  DWORD style;
+  DWORD dwExtendedStyle;
+  WORD cdit;
+  short x, y, cx, cy;
+} DLGTEMPLATE;
+
+typedef struct DLGITEMTEMPLATE {
+  DWORD style;
+  DWORD dwExtendedStyle;
+  short x, y, cx, cy;
+  WORD id;
+} DLGITEMTEMPLATE;
+#pragma pack(pop)
 
 /* ---- list box ---- */
 #define LBS_NOTIFY 0x0001
@@ -298,5 +421,19 @@ typedef struct OVERLAPPED {
 /* Destroys the window on its own thread (a parent on another thread is
  * being destroyed). */
 #define TVX_WM_DESTROYCHILD 0x0391
+/* A front end moves the keyboard focus to the control (or dialog) the user
+ * chose; the window's own thread calls SetFocus, so WM_KILLFOCUS and
+ * WM_SETFOCUS reach both windows there. */
+#define TVX_WM_USERFOCUS 0x0392
+/* A front end hands an edit control what the user typed: the text waits in
+ * the control's model (PostUserText), never in the message. */
+#define TVX_WM_USERTEXT 0x0393
+/* A front end reports the user's action on a scroll bar: wParam is the
+ * SB_ code, lParam the thumb position; the parent gets WM_VSCROLL or
+ * WM_HSCROLL as from a real scroll bar. */
+#define TVX_WM_USERSCROLL 0x0394
+/* A front end asks a dialog to report itself (a content notice) once
+ * everything posted to it before has been handled. */
+#define TVX_WM_DIALOGPOKE 0x0395
 
 #endif

@@ -6,7 +6,6 @@
 
 #include "host/config/shell_link.h"
 #include "platform/message_box.h"
-#include "platform/text.h"
 #include "tests/gui/gui_fixture.h"
 
 namespace tvx::test {
@@ -105,10 +104,11 @@ TEST_F(RecentListTest, NamedScriptRunsTheChosenFileAndExitKeepsTheList) {
   name->setText(QString::fromStdString(path));
   QMetaObject::invokeMethod(dialog, "accept");
 
-  std::string lower = plat::ToLower(path);
+  // Paths keep their case: file names here are case-sensitive.
+  const std::string& kept = path;
   ASSERT_TRUE(WaitUntil([&] {
     QAction* a = Frame().menu()->Action(shell::kCmdFirstRecentScript);
-    return a && a->text().toStdString() == "&1 " + lower;
+    return a && a->text().toStdString() == "&1 " + kept;
   })) << Frame().menu()->Action(shell::kCmdFirstRecentScript)->text().toStdString();
   EXPECT_EQ(Frame().menu()->Action(shell::kCmdFirstRecentScript + 1)->text(), "&2 /old/one.exp");
   ASSERT_TRUE(WaitUntil([] { return RunnerLiveCount() == 0; }));
@@ -116,7 +116,7 @@ TEST_F(RecentListTest, NamedScriptRunsTheChosenFileAndExitKeepsTheList) {
   Frame().menu()->Action(shell::kCmdExit)->trigger();
   ASSERT_TRUE(WaitUntil([&] { return ended_; }));
   std::string ini = IniFile();
-  EXPECT_NE(ini.find("EXPT0=" + lower + "\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("EXPT0=" + kept + "\n"), std::string::npos) << ini;
   EXPECT_NE(ini.find("EXPT1=/old/one.exp\n"), std::string::npos) << ini;
   EXPECT_NE(ini.find("EXPT7=\n"), std::string::npos) << ini;
 }

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -235,7 +236,11 @@ TEST_F(ProfileTest, FailedRewriteLeavesTheOldFile) {
   signal(SIGXFSZ, previous_handler);
   EXPECT_FALSE(ok);
   EXPECT_EQ(ReadFile("test.ini"), old);
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+  // No temporary file is left; the writers' lock file stays, as it must.
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".test.ini.lock", "test.ini"}));
 }
 
 // What a settings file may be: a FIFO would block the reader until a writer

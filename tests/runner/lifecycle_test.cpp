@@ -67,7 +67,7 @@ TEST_F(LifecycleTest, ScriptsStartedFromTheMainWindowAreRecentOnceEach) {
   for (const char* name : {"Again.EXP", "Other.EXP", "Again.EXP"}) ASSERT_TRUE(Ended(Start(name)));
   std::vector<std::string> recent = RecentScripts();
   ASSERT_EQ(recent.size(), 2u);
-  EXPECT_EQ(recent[0], plat::ToLower(path));
+  EXPECT_EQ(recent[0], path);  // the case kept: file names are case-sensitive
 }
 
 // ExecWait hands the child's result back; a child's error is FALSE.

@@ -53,17 +53,53 @@ TEST_F(RecentListTest, LoadKeepsPathsUpToTheLimitAndSkipsEmptyOrLongerOnes) {
 TEST_F(RecentListTest, SaveWritesAllEightKeysAndMakesTheDirectory) {
   RecentList list;
   for (int k = 0; k < 9; ++k) list.Add("/S" + std::to_string(k) + ".EXP");
-  list.Add("/s3.exp");
+  list.Add("/S3.EXP");
   ASSERT_TRUE(list.Save("EXPT"));
   EXPECT_EQ(IniText(),
-            "[Tarvix]\nEXPT0=/s3.exp\nEXPT1=/s8.exp\nEXPT2=/s7.exp\nEXPT3=/s6.exp\nEXPT4=/s5.exp\n"
-            "EXPT5=/s4.exp\nEXPT6=/s2.exp\nEXPT7=/s1.exp\n");
+            "[Tarvix]\nEXPT0=/S3.EXP\nEXPT1=/S8.EXP\nEXPT2=/S7.EXP\nEXPT3=/S6.EXP\nEXPT4=/S5.EXP\n"
+            "EXPT5=/S4.EXP\nEXPT6=/S2.EXP\nEXPT7=/S1.EXP\n");
   RecentList shorter;
   shorter.Add("/only.exp");
   ASSERT_TRUE(shorter.Save("EXPT"));
   RecentList read;
   read.Load("EXPT");
   EXPECT_EQ(read.entries(), std::vector<std::string>{"/only.exp"});
+}
+
+// File names are case-sensitive here: two spellings are two files.
+TEST_F(RecentListTest, AddKeepsTheCaseAndMovesAnExactMatchToTheTop) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> added;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"the same script twice", {"/a/Run.exp", "/b.exp", "/a/Run.exp"}, {"/a/Run.exp", "/b.exp"}},
+      {"case differs", {"/a/run.exp", "/a/Run.exp"}, {"/a/Run.exp", "/a/run.exp"}},
+      {"over-long and empty are ignored", {"/x.exp", "", "/" + std::string(RecentList::kMaxPath, 'y')}, {"/x.exp"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecentList list;
+    for (const std::string& p : c.added) list.Add(p);
+    EXPECT_EQ(list.entries(), c.expected);
+  }
+}
+
+TEST_F(RecentListTest, CommandsNameTheirEntriesAndPackageItems) {
+  Ini("[Tarvix]\nANAL0=/d/One.DTA\nANAL1=/d/two.dta\nPACKAGE0=Cor\n[Cor]\nANAL0=Tafel,/p/tafel.dta\n");
+  RecentList anal("ANAL", 308, 768);
+  anal.Load(plat::LoadProfile(plat::ProfilePath(GszProfile)));
+  EXPECT_EQ(anal.MenuText(0), "&1 /d/One.DTA");
+  EXPECT_EQ(anal.PathOf(308), "/d/One.DTA");
+  EXPECT_EQ(anal.PathOf(309), "/d/two.dta");
+  EXPECT_EQ(anal.PathOf(310), std::nullopt);
+  EXPECT_EQ(anal.PathOf(768), "/p/tafel.dta");
+  EXPECT_EQ(anal.PathOf(769), std::nullopt);
+  plat::IniDocument out;
+  anal.Write(out);
+  EXPECT_EQ(out.Value("Tarvix", "ANAL0"), "/d/One.DTA");
+  EXPECT_EQ(out.Value("Tarvix", "ANAL7"), "");
 }
 
 }  // namespace
