@@ -2,8 +2,9 @@
 # Sets everything up on a fresh Debian 12 machine, builds, and runs the
 # standard IVT experiment headless on the first simulated potentiostat: a
 # constant potential on its cell for 10 s, a point every 0.1 s. Extra
-# arguments go to the experiment (see the top of scripts/experiments/ivt.exp:
-# volts, seconds, sample period, current limit, potentiostat).
+# arguments go to the experiment after its data file (see the top of
+# scripts/experiments/ivt.exp: the potentials and their times, the sample
+# period, current limits, title, notes, potentiostat).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/setup-debian.sh"

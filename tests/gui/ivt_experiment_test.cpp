@@ -1,0 +1,90 @@
+// The standard IVT experiment in the main window: its Setup dialog shown
+// and answered, then its curve drawn live as the program's clock moves on,
+// and a picture of the main window with the curve half drawn.
+#include <QPushButton>
+
+#include "gui/dialog_view.h"
+#include "gui/main_frame.h"
+#include "gui/runner_panel.h"
+#include "gui/runner_view.h"
+#include "tests/gui/gui_fixture.h"
+
+namespace tvx::test {
+namespace {
+
+// The plots stamp their points in blue; nothing else they draw is.
+int PlotPixels(const QImage& image) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      QColor c = image.pixelColor(x, y);
+      if (c.blue() > 120 && c.red() < 80 && c.green() < 80) ++n;
+    }
+  return n;
+}
+
+int DataRows(const fs::path& path) {
+  std::ifstream in(path);
+  std::string line;
+  int rows = 0;
+  while (std::getline(in, line))
+    if (line.size() > 1 && line[0] == '\t' && std::isdigit(static_cast<unsigned char>(line[1]))) ++rows;
+  return rows;
+}
+
+using IvtExperimentTest = GuiTest;
+
+TEST_F(IvtExperimentTest, RunsFromItsSetupDialogAndDrawsLive) {
+  fs::path data = dir_ / "IVT.DTA";
+  fs::path scripts = fs::path(TVX_SOURCE_DIR) / "scripts";
+  // The shipped scripts find their library there.
+  SetDirectory(GszScriptDir, (scripts.string() + "/").c_str());
+  std::string script = (scripts / "experiments" / "ivt.exp").string();
+  // 0.3 V for 4 s, then 0.6 V for 4 s, a point every 0.1 s: 80 points.
+  auto o = Run(script, {data.string(), "0.3", "4", "0.6", "4", "0.1"});
+
+  gui::DialogView* setup = WaitForShown<gui::DialogView>();
+  ASSERT_NE(setup, nullptr);
+  EXPECT_EQ(setup->windowTitle(), "IVT Setup");
+  auto* ok = qobject_cast<QPushButton*>(setup->WidgetOfId(1));
+  ASSERT_NE(ok, nullptr);
+  EXPECT_EQ(ok->text(), "&OK");
+  ok->click();
+
+  gui::RunnerView* v = ViewOf(o);
+  ASSERT_NE(v, nullptr);
+  v->resize(760, 560);
+  // Opening the board waits out its initialisation on the program's clock.
+  ASSERT_TRUE(WaitUntil([&] {
+    clock_->Advance(std::chrono::milliseconds(100));
+    return v->panel()->curve() != nullptr;
+  }));
+
+  // The run has started when Pause (F3) is there to press.
+  ASSERT_TRUE(WaitUntil([&] { return v->panel()->button(2)->isEnabled(); }));
+  // Half the run: the first step's points, drawn while the run goes on.
+  clock_->Advance(std::chrono::milliseconds(4050));
+  int half = 0;
+  ASSERT_TRUE(WaitUntil([&] { return (half = PlotPixels(v->panel()->curve()->image())) > 0; }));
+  // Let the view catch up with every point of the step.
+  int settled = -1;
+  for (int round = 0; round < 20 && settled != half; ++round) {
+    settled = half;
+    QTest::qWait(100);
+    half = PlotPixels(v->panel()->curve()->image());
+  }
+  EXPECT_FALSE(o->Get().ended);
+  QImage picture = Frame().grab().toImage();
+  EXPECT_GT(PlotPixels(picture), 0);
+  EXPECT_TRUE(picture.save(TVX_GUI_IVT_SCREENSHOT));
+  std::printf("main window with the IVT experiment half run: %s\n", TVX_GUI_IVT_SCREENSHOT);
+
+  ASSERT_TRUE(WaitUntil([&] {
+    clock_->Advance(std::chrono::milliseconds(100));
+    return o->Get().ended;
+  }));
+  EXPECT_EQ(DataRows(data), 80);
+}
+
+}  // namespace
+}  // namespace tvx::test
