@@ -36,6 +36,10 @@ MainFrame::MainFrame()
       this, [this](QWidget* w) { return KeyTarget(w); }, [this](HWND t, WORD c) { KeyForwarded(t, c); }));
 }
 
+// The base class closes the window after this part is gone, and the MDI
+// area reports its windows deactivated as it goes: nobody must hear it here.
+MainFrame::~MainFrame() { area_->disconnect(this); }
+
 void MainFrame::Attach(HWND main, HWND client) {
   main_ = main;
   client_ = client;

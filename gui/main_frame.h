@@ -29,6 +29,7 @@ class MainFrame : public QMainWindow {
 
  public:
   MainFrame();
+  ~MainFrame() override;
 
   // The main window model and its MDI client, once the shell made them.
   void Attach(HWND main, HWND client);

@@ -1,6 +1,4 @@
-// What the test program of the windows needs as a whole.
-#include <gtest/gtest.h>
-
+// What every test program that runs Qt needs under the sanitizers.
 #ifdef TVX_SANITIZED
 // Fontconfig keeps a cache for the life of the process that Qt never hands
 // back; it is not ours to free.
