@@ -8,3 +8,4 @@ target_compile_definitions(${target} PRIVATE TVX_GUI_SCREENSHOT="${CMAKE_BINARY_
 include(${CMAKE_SOURCE_DIR}/tests/testlib/grow_curve.cmake)
 target_compile_definitions(${target} PRIVATE TVX_GUI_CURVE_SCREENSHOT="${CMAKE_BINARY_DIR}/curve-screenshot.png")
 target_compile_definitions(${target} PRIVATE TVX_GUI_IVT_SCREENSHOT="${CMAKE_BINARY_DIR}/ivt-screenshot.png")
+target_compile_definitions(${target} PRIVATE TVX_GUI_IVT_SETUP_SCREENSHOT="${CMAKE_BINARY_DIR}/ivt-setup-screenshot.png")

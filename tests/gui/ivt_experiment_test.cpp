@@ -1,6 +1,7 @@
 // The standard IVT experiment in the main window: its Setup dialog shown
 // and answered, then its curve drawn live as the program's clock moves on,
-// and a picture of the main window with the curve half drawn.
+// and pictures of the dialog and of the main window with the curve half
+// drawn.
 #include <QPushButton>
 
 #include "gui/dialog_view.h"
@@ -49,6 +50,9 @@ TEST_F(IvtExperimentTest, RunsFromItsSetupDialogAndDrawsLive) {
   auto* ok = qobject_cast<QPushButton*>(setup->WidgetOfId(1));
   ASSERT_NE(ok, nullptr);
   EXPECT_EQ(ok->text(), "&OK");
+  QTest::qWait(100);
+  EXPECT_TRUE(setup->grab().toImage().save(TVX_GUI_IVT_SETUP_SCREENSHOT));
+  std::printf("the IVT experiment's Setup dialog: %s\n", TVX_GUI_IVT_SETUP_SCREENSHOT);
   ok->click();
 
   gui::RunnerView* v = ViewOf(o);
