@@ -1,8 +1,6 @@
 #include "host/experiments/auto_acquisition.h"
 
-#include <cstdio>
-#include <cstring>
-
+#include "host/experiments/device_error_text.h"
 #include "tarvix/devices.h"
 #include "tarvix/native.h"
 #include "tarvix/runner.h"
@@ -63,17 +61,7 @@ void AutoRunRefused(const PstatBinding& p, DWORD error, int kind) {
     RunError("Pstat %s cannot start the acquisition (error %u).", label, unsigned(error));
   int number = error == TVX_DEVERR_CTRL_MODE ? PstatQuery(p, PSTAT_SLOT_CTRL_MODE) : kind;
   char text[TVX_MSG_SIZE];
-  const char* format = ErrorFormat(int(error));
-  // The format comes from a fixed table whose entries hold at most a %s
-  // and then a %d; anything else is printed as it stands.
-  const char* ps = std::strstr(format, "%s");
-  const char* pd = std::strstr(format, "%d");
-  if (ps && pd && ps < pd && !std::strchr(pd + 2, '%'))
-    std::snprintf(text, sizeof text, format, label, number);
-  else if (ps && !pd && !std::strchr(ps + 2, '%'))
-    std::snprintf(text, sizeof text, format, label);
-  else
-    std::snprintf(text, sizeof text, "%s", format);
+  DeviceErrorText(text, sizeof text, error, label, number);
   RunError("%s", text);
 }
 

@@ -2,9 +2,7 @@
 //
 // Run-time errors leave by longjmp: no frame here holds an object with a
 // destructor across one.
-#include <cstdio>
-#include <cstring>
-
+#include "host/experiments/device_error_text.h"
 #include "host/experiments/ivt_curve.h"
 #include "host/script/interpreter/host_exports.h"
 #include "host/script/interpreter/native_args.h"
@@ -69,17 +67,7 @@ const char* BoardLabel(const IvtCurve* s) {
     number = mode ? mode(s->board) : -1;
   }
   char text[TVX_MSG_SIZE];
-  const char* format = ErrorFormat(int(code));
-  // The format comes from a fixed table whose entries hold at most a %s
-  // and then a %d; anything else is printed as it stands.
-  const char* ps = std::strstr(format, "%s");
-  const char* pd = std::strstr(format, "%d");
-  if (ps && pd && ps < pd && !std::strchr(pd + 2, '%'))
-    std::snprintf(text, sizeof text, format, label, number);
-  else if (ps && !pd && !std::strchr(ps + 2, '%'))
-    std::snprintf(text, sizeof text, format, label);
-  else
-    std::snprintf(text, sizeof text, "%s", format);
+  DeviceErrorText(text, sizeof text, code, label, number);
   RunError("%s", text);
 }
 

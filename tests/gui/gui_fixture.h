@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QMessageBox>
 #include <QTest>
 #include <chrono>
@@ -49,6 +50,17 @@ inline QApplication& TestApplication() {
     return new QApplication(argc, argv);
   }();
   return *app;
+}
+
+// The plots stamp their points in blue; nothing else they draw is.
+inline int PlotPixels(const QImage& image) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      QColor c = image.pixelColor(x, y);
+      if (c.blue() > 120 && c.red() < 80 && c.green() < 80) ++n;
+    }
+  return n;
 }
 
 class GuiTest : public ::testing::Test {

@@ -13,17 +13,6 @@
 namespace tvx::test {
 namespace {
 
-// The plots stamp their points in blue; nothing else they draw is.
-int PlotPixels(const QImage& image) {
-  int n = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) {
-      QColor c = image.pixelColor(x, y);
-      if (c.blue() > 120 && c.red() < 80 && c.green() < 80) ++n;
-    }
-  return n;
-}
-
 int DataRows(const fs::path& path) {
   std::ifstream in(path);
   std::string line;
