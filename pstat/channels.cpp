@@ -74,13 +74,13 @@ int TestFilter(double hertz) {
 extern "C" {
 
 int PstatSetIchRange(Pstat* p, int range) { return SetRange(p, kIch, range); }
-int PstatIchRange(Pstat* p) { return p->shared.ich_range; }
+int PstatIchRange(Pstat* p) { return ReadShared(p, p->shared.ich_range); }
 int PstatIncrIchRange(Pstat* p) { return SetRange(p, kIch, p->shared.ich_range < 3 ? p->shared.ich_range + 1 : 3); }
 int PstatDecrIchRange(Pstat* p) { return SetRange(p, kIch, p->shared.ich_range > 0 ? p->shared.ich_range - 1 : 0); }
 int PstatTestIchRange(Pstat*, double volts) { return TvxTestChannelRange(volts); }
 int PstatTestIchRangeAC(Pstat*, double volts, double) { return TvxTestChannelRange(volts); }
 int PstatSetVchRange(Pstat* p, int range) { return SetRange(p, kVch, range); }
-int PstatVchRange(Pstat* p) { return p->shared.vch_range; }
+int PstatVchRange(Pstat* p) { return ReadShared(p, p->shared.vch_range); }
 int PstatIncrVchRange(Pstat* p) { return SetRange(p, kVch, p->shared.vch_range < 3 ? p->shared.vch_range + 1 : 3); }
 int PstatDecrVchRange(Pstat* p) { return SetRange(p, kVch, p->shared.vch_range > 0 ? p->shared.vch_range - 1 : 0); }
 int PstatTestVchRange(Pstat*, double volts) { return TvxTestChannelRange(volts); }

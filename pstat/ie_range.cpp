@@ -51,7 +51,7 @@ int PstatResetIERange(Pstat* p) {
   return range;
 }
 
-int PstatIERange(Pstat* p) { return p->shared.ie_range; }
+int PstatIERange(Pstat* p) { return ReadShared(p, p->shared.ie_range); }
 
 int PstatSetIERange(Pstat* p, int range) {
   if (range == p->shared.ie_range) return range;

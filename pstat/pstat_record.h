@@ -170,6 +170,16 @@ struct Pstat {
 
 // The state is written by the initialisation and main threads and read by
 // runner threads.
+// A word of the shared record that the board's routines change during a run
+// (the ranges, as they autorange), read under the record's lock.
+template <class T>
+T ReadShared(Pstat* p, const T& field) {
+  TvxPstatLock(&p->shared);
+  T value = field;
+  TvxPstatUnlock(&p->shared);
+  return value;
+}
+
 inline int32_t StateOf(const Pstat* p) { return __atomic_load_n(&p->state, __ATOMIC_ACQUIRE); }
 inline void SetState(Pstat* p, int32_t state) { __atomic_store_n(&p->state, state, __ATOMIC_RELEASE); }
 

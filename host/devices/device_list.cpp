@@ -1,5 +1,6 @@
 #include "host/devices/device_list.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "host/config/settings.h"
@@ -33,7 +34,8 @@ struct DeviceRecord {
   VEXDeviceOpFn free;
 };
 
-LList* g_devices = nullptr;
+// Other threads may count the devices while the list is being built.
+std::atomic<LList*> g_devices{nullptr};
 
 // Codes whose own message names the device; any other failure is reported
 // as a load error with its number.
@@ -165,6 +167,9 @@ void DeviceListFree() {
   DeviceClassListsFree();
 }
 
-unsigned DeviceListCount() { return g_devices ? LListGetLength(g_devices) : 0; }
+unsigned DeviceListCount() {
+  LList* devices = g_devices;
+  return devices ? LListGetLength(devices) : 0;
+}
 
 }  // namespace tvx

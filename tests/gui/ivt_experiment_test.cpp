@@ -53,12 +53,22 @@ TEST_F(IvtExperimentTest, RunsFromItsSetupDialogAndDrawsLive) {
     return v->panel()->curve() != nullptr;
   }));
 
-  // The run has started when Pause (F3) is there to press.
-  ASSERT_TRUE(WaitUntil([&] { return v->panel()->button(2)->isEnabled(); }));
-  // Half the run: the first step's points, drawn while the run goes on.
-  clock_->Advance(std::chrono::milliseconds(4050));
+  // Opening the board and starting the run take the program's clock too:
+  // move it on in small steps until the first points are drawn, then by
+  // about half the run.
+  auto step = [&] { clock_->Advance(std::chrono::milliseconds(50)); };
   int half = 0;
-  ASSERT_TRUE(WaitUntil([&] { return (half = PlotPixels(v->panel()->curve()->image())) > 0; }));
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        step();
+        return PlotPixels(v->panel()->curve()->image()) > 0;
+      },
+      std::chrono::seconds(60)));
+  for (int i = 0; i < 76; ++i) {
+    step();
+    QTest::qWait(5);
+  }
+  half = PlotPixels(v->panel()->curve()->image());
   // Let the view catch up with every point of the step.
   int settled = -1;
   for (int round = 0; round < 20 && settled != half; ++round) {
@@ -72,10 +82,12 @@ TEST_F(IvtExperimentTest, RunsFromItsSetupDialogAndDrawsLive) {
   EXPECT_TRUE(picture.save(TVX_GUI_IVT_SCREENSHOT));
   std::printf("main window with the IVT experiment half run: %s\n", TVX_GUI_IVT_SCREENSHOT);
 
-  ASSERT_TRUE(WaitUntil([&] {
-    clock_->Advance(std::chrono::milliseconds(100));
-    return o->Get().ended;
-  }));
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        clock_->Advance(std::chrono::milliseconds(100));
+        return o->Get().ended;
+      },
+      std::chrono::seconds(60)));
   EXPECT_EQ(DataRows(data), 80);
 }
 

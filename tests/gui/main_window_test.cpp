@@ -193,13 +193,13 @@ TEST_F(MainWindowTest, EditorOptionsResetABadTabSizeAndExitWritesTheSettings) {
   dialog->tab_size()->setFocus();
   dialog->tab_size()->setText("12");
   dialog->restore()->setFocus();  // the field loses the focus
-  EXPECT_EQ(dialog->tab_size()->text(), "4");
+  EXPECT_TRUE(WaitUntil([&] { return dialog->tab_size()->text() == "4"; }));
   dialog->tab_size()->setText("7");
   dialog->restore()->setChecked(false);
   dialog->accept();
-  ASSERT_TRUE(WaitUntil([] { return GTabStops == 7; }));
-  EXPECT_EQ(GRestoreEditor, 0);
 
+  // The shell thread takes the dialog's values before it takes the exit,
+  // and writes them then.
   Exit();
   std::string ini = IniFile();
   for (const char* line : {"TabStops=7\n", "RestoreEditorState=0\n", "SnapMode=LOCAL\n", "EXPT0=/Old/First.exp\n",
@@ -227,8 +227,13 @@ TEST_F(MainWindowTest, PathDialogCreatesAMissingDirectoryOnYes) {
   });
   answer.start(20);
   dialog->accept();
-  ASSERT_TRUE(WaitUntil([&] { return std::string(GszDataDir) == data + "/"; }));
-  EXPECT_TRUE(fs::is_directory(data));
+  ASSERT_TRUE(WaitUntil([&] { return fs::is_directory(data); }));
+  // The new data directory is written with the settings at exit.
+  Exit();
+  std::ifstream in(dir_ / "registry.ini");
+  std::stringstream registry;
+  registry << in.rdbuf();
+  EXPECT_NE(registry.str().find("DataDir=\"" + data + "/\""), std::string::npos) << registry.str();
 }
 
 TEST_F(MainWindowTest, SplashPanelAtStartAndAboutUntilClicked) {

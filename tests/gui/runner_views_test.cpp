@@ -155,6 +155,10 @@ TEST_F(RunnerViewsTest, SelectorChoicesAndF5ReachTheRunner) {
   ASSERT_NE(v, nullptr);
   ASSERT_TRUE(WaitUntil([&] { return Enabled(v, 1) && ActiveChild() == o->Get().window; }));
   QComboBox* selector = v->panel()->selector();
+  // Focus goes only to a widget of the active window, and the splash panel
+  // may have taken and dropped the activation meanwhile.
+  Frame().activateWindow();
+  ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &Frame(); }));
   QTest::keyClick(v->panel()->stdout_list(), Qt::Key_F5);
   EXPECT_TRUE(WaitUntil([&] { return selector->hasFocus() || QApplication::focusWidget() == selector; }));
   // Choosing STDOUT shows the same list: the model's selection follows.

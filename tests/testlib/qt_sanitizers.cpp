@@ -20,6 +20,8 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 //   from inside libQt6Core.
 // - libQt6Gui: a block that the file dialog allocates in libQt6Gui on the
 //   GUI thread and frees in libQt6Gui on a thread that Qt started.
+// - libglib-2.0: memory that the GLib event loops of Qt's own threads
+//   allocate on one thread and free on another.
 // - tzset_internal: the C library's time-zone state, which Qt's date code
 //   sets up on whichever thread asks first (printing a PDF stamps its date)
 //   and which the C library guards with a lock of its own that TSan cannot
@@ -27,6 +29,7 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 extern "C" const char* __tsan_default_suppressions() {
   return "called_from_lib:libQt6Core.so.6\n"
          "called_from_lib:libQt6Gui.so.6\n"
+         "called_from_lib:libglib-2.0.so.0\n"
          "race:tzset_internal\n";
 }
 #endif
