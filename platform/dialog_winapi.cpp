@@ -3,6 +3,7 @@
 // leaves through here.
 #include <new>
 
+#include "platform/api_guard.h"
 #include "platform/dialog.h"
 #include "platform/last_error.h"
 #include "platform/window.h"
@@ -11,17 +12,7 @@
 namespace plat = tvx::plat;
 
 namespace {
-template <class R, class F>
-R Guard(R fail, F f) noexcept {
-  try {
-    return f();
-  } catch (const std::bad_alloc&) {
-    plat::SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-  } catch (...) {
-    plat::SetLastError(ERROR_INVALID_FUNCTION);
-  }
-  return fail;
-}
+using plat::Guard;
 }  // namespace
 
 extern "C" {

@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "platform/api_guard.h"
 #include "platform/device_io.h"
 #include "platform/event.h"
 #include "platform/last_error.h"
@@ -21,18 +22,7 @@
 namespace plat = tvx::plat;
 
 namespace {
-// Runs f; an escaping exception becomes `fail` with a last-error code.
-template <class R, class F>
-R Guard(R fail, F f) noexcept {
-  try {
-    return f();
-  } catch (const std::bad_alloc&) {
-    plat::SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-  } catch (...) {
-    plat::SetLastError(ERROR_INVALID_FUNCTION);
-  }
-  return fail;
-}
+using plat::Guard;
 
 bool Named(const char* name) {
   if (!name) return false;
